@@ -1,0 +1,102 @@
+#include "engine/Resources.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "engine/Engine.h"
+#include "BuildSettings.h"
+#include "engine/FileSystem.h"
+
+namespace vantrel {
+namespace {
+
+std::map<std::string, Resources::Builder>& templates() {
+    static std::map<std::string, Resources::Builder> t;
+    return t;
+}
+std::map<std::string, std::string>& texts() {
+    static std::map<std::string, std::string> t;
+    return t;
+}
+std::string& assetsDirSlot() {
+    static std::string dir;
+    return dir;
+}
+
+bool safeRelative(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    for (auto& part : std::filesystem::path(path))
+        if (part == "..") return false;
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+}  // namespace
+
+void Resources::registerTemplate(const std::string& path, Builder builder) { templates()[path] = std::move(builder); }
+bool Resources::hasTemplate(const std::string& path) { return templates().count(path) > 0; }
+
+GameObject* Resources::instantiate(const std::string& path, Transform* parent) {
+    auto it = templates().find(path);
+    if (it == templates().end() || !it->second) return nullptr;
+    return it->second(Engine::instance().scene(), parent);
+}
+
+std::vector<std::string> Resources::templatePaths() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : templates()) out.push_back(k);
+    return out;
+}
+
+void Resources::registerText(const std::string& path, std::string text) { texts()[path] = std::move(text); }
+
+std::optional<std::string> Resources::assetPath(const std::string& path) {
+    if (!safeRelative(path)) return std::nullopt;
+    for (const char* ext : {"", ".json", ".txt"}) {
+        std::string full = assetsDir() + "/" + path + ext;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(full, ec)) return full;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::loadText(const std::string& path) {
+    auto it = texts().find(path);
+    if (it != texts().end()) return it->second;
+    auto full = assetPath(path);
+    if (!full) return std::nullopt;
+    return FileSystem::readFile(*full);
+}
+
+const std::string& Resources::assetsDir() {
+    auto& dir = assetsDirSlot();
+    if (!dir.empty()) return dir;
+    if (const char* env = std::getenv("VANTREL_ASSETS"); env && *env) {
+        dir = env;
+        return dir;
+    }
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto candidate = exe.parent_path() / "assets";
+        if (std::filesystem::is_directory(candidate, ec)) {
+            dir = candidate.string();
+            return dir;
+        }
+    }
+    dir = VANTREL_SOURCE_ASSETS;
+    return dir;
+}
+
+void Resources::setAssetsDir(std::string dir) { assetsDirSlot() = std::move(dir); }
+
+void Resources::clear() {
+    templates().clear();
+    texts().clear();
+}
+
+}  // namespace vantrel

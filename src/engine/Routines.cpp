@@ -1,0 +1,49 @@
+#include "engine/Routines.h"
+
+#include <limits>
+
+#include "engine/Component.h"
+#include "engine/Time.h"
+
+namespace vantrel {
+
+void Routines::waitSeconds(Component* host, double seconds, std::function<void()> then) {
+    _waits.push_back({Ref<Component>(host), Time::time() + seconds, Time::frameCount(), nullptr, std::move(then)});
+}
+
+void Routines::waitNextFrame(Component* host, std::function<void()> then) {
+    _waits.push_back({Ref<Component>(host), -std::numeric_limits<double>::infinity(), Time::frameCount(), nullptr,
+                      std::move(then)});
+}
+
+void Routines::waitUntil(Component* host, std::function<bool()> condition, std::function<void()> then) {
+    _waits.push_back({Ref<Component>(host), -std::numeric_limits<double>::infinity(), Time::frameCount(),
+                      std::move(condition), std::move(then)});
+}
+
+void Routines::tick(double now, int64_t frame) {
+    if (_waits.empty()) return;
+    // Callbacks may start new waits; they land in _waits and go behind the survivors, so the
+    // list stays in start order.
+    std::vector<Wait> current;
+    current.swap(_waits);
+    std::vector<Wait> survivors;
+    survivors.swap(_spare);
+    survivors.clear();
+    for (auto& w : current) {
+        if (!w.host) continue;
+        bool due = w.startFrame < frame && now >= w.due && (!w.condition || w.condition());
+        if (!w.host) continue;  // the condition may have destroyed its host
+        if (due) {
+            if (w.then) w.then();
+        } else {
+            survivors.push_back(std::move(w));
+        }
+    }
+    for (auto& w : _waits) survivors.push_back(std::move(w));
+    _waits.swap(survivors);
+    survivors.clear();
+    _spare.swap(survivors);
+}
+
+}  // namespace vantrel

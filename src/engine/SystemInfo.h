@@ -1,0 +1,43 @@
+#pragma once
+// Facts about the device: identity, model, memory, battery, network, time zone, language.
+
+#include <optional>
+#include <string>
+
+namespace vantrel {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+enum class DeviceType { Unknown, Handheld, Console, Desktop };
+
+class SystemInfo {
+public:
+    // A stable id for this device and app: a hash of the machine id (never the raw id), or a
+    // random id for the life of the process when the machine has none.
+    static const std::string& deviceUniqueIdentifier();
+    static std::string deviceModel();
+    static std::string deviceName();
+    static DeviceType deviceType();
+    static const char* deviceTypeName(DeviceType t);
+    static std::string operatingSystem();
+    static int systemMemorySize();  // MiB
+    static float batteryLevel();    // 0..1, or -1 when unknown
+    // Any non-loopback interface that is up counts as the local network.
+    static NetworkReachability internetReachability();
+    // Seconds east of UTC of the local time zone's standard (non-summer) time.
+    static int timeZoneStandardOffsetSeconds();
+    // The time zone's name (TZ or /etc/timezone), "UTC" when unknown.
+    static std::string timeZoneId();
+    // The device language in English ("English", "German", ...), from LANGUAGE/LC_ALL/LC_MESSAGES/LANG.
+    static std::string systemLanguage();
+    // The two-letter code of systemLanguage ("en", "de", ...).
+    static std::string systemLanguageCode();
+
+    // Test and tool seams.
+    static void overrideReachability(std::optional<NetworkReachability> r);
+    static void overrideLanguage(std::optional<std::string> languageCode);
+    static void overrideTimeZoneOffset(std::optional<int> seconds);
+    static void overrideMachineIdPath(std::optional<std::string> path);
+};
+
+}  // namespace vantrel

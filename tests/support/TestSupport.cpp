@@ -1,0 +1,57 @@
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Application.h"
+#include "engine/PlayerPrefs.h"
+
+namespace vantrel::test {
+
+LogCapture::LogCapture() {
+    _handle = Debug::logMessageReceived().add([this](const std::string& m, const std::string& st, LogType t) {
+        _entries.push_back({m, st, t});
+    });
+}
+LogCapture::~LogCapture() { Debug::logMessageReceived().remove(_handle); }
+
+int LogCapture::count(const std::string& text) const {
+    int n = 0;
+    for (auto& e : _entries) n += e.message.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+int LogCapture::count(const std::string& text, LogType type) const {
+    int n = 0;
+    for (auto& e : _entries) n += (e.type == type && e.message.find(text) != std::string::npos) ? 1 : 0;
+    return n;
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vantrel-test-XXXXXX").string();
+    char* made = ::mkdtemp(tmpl.data());
+    _path = made ? made : tmpl;
+}
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+}
+
+void EngineTest::SetUp() {
+    Engine::reset();
+    auto b = std::make_unique<HeadlessBackend>();
+    _backend = b.get();
+    Engine::instance().setBackend(std::move(b));
+    Application::setPersistentDataPath(dataDir.path());
+    PlayerPrefs::unload();
+}
+
+void EngineTest::TearDown() {
+    Engine::reset();
+    PlayerPrefs::unload();
+}
+
+void EngineTest::frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::instance().step();
+}
+
+}  // namespace vantrel::test

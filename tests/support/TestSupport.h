@@ -1,0 +1,64 @@
+#pragma once
+// Fixtures shared by the test suites: a fresh headless engine per test, a temporary data
+// folder, and a capture of the log stream.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Log.h"
+
+namespace vantrel::test {
+
+struct LogEntry {
+    std::string message;
+    std::string stackTrace;
+    LogType type;
+};
+
+// Records every log entry raised on the main thread while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<LogEntry>& entries() const { return _entries; }
+    // Entries whose message contains `text` (of the given kind, when given).
+    int count(const std::string& text) const;
+    int count(const std::string& text, LogType type) const;
+    bool contains(const std::string& text) const { return count(text) > 0; }
+    void clear() { _entries.clear(); }
+
+private:
+    std::vector<LogEntry> _entries;
+    EventHandle _handle;
+};
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+// A fresh engine with a headless backend and a temporary data folder.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    HeadlessBackend& backend() { return *_backend; }
+    Scene& scene() { return Engine::instance().scene(); }
+    void frames(int n);
+    void seconds(double s) { Engine::instance().runFor(s); }
+
+    TempDir dataDir;
+    HeadlessBackend* _backend = nullptr;
+};
+
+}  // namespace vantrel::test
