@@ -56,10 +56,13 @@ void Resources::registerText(const std::string& path, std::string text) { texts(
 
 std::optional<std::string> Resources::assetPath(const std::string& path) {
     if (!safeRelative(path)) return std::nullopt;
-    for (const char* ext : {"", ".json", ".txt"}) {
-        std::string full = assetsDir() + "/" + path + ext;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(full, ec)) return full;
+    // The chosen folder first, then files made by the build, then the source tree's own.
+    for (const std::string& dir : {assetsDir(), std::string(VANTREL_BUILD_ASSETS), std::string(VANTREL_SOURCE_ASSETS)}) {
+        for (const char* ext : {"", ".json", ".txt"}) {
+            std::string full = dir + "/" + path + ext;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(full, ec)) return full;
+        }
     }
     return std::nullopt;
 }

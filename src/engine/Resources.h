@@ -32,7 +32,8 @@ public:
     static std::optional<std::string> assetPath(const std::string& path);
 
     // The assets folder: VANTREL_ASSETS from the environment, else "assets" next to the
-    // executable, else the source tree's assets.
+    // executable, else the source tree's assets. Files missing there are looked up in the
+    // build's generated assets and then in the source tree's.
     static const std::string& assetsDir();
     static void setAssetsDir(std::string dir);
     static void clear();
