@@ -45,6 +45,16 @@ public:
         attach(std::move(c));
         return raw;
     }
+    // Like addComponent, but `setup` fills the component's fields before its awake() runs,
+    // the way a scene file sets fields before the engine wakes the component.
+    template <class T, class Setup>
+    T* addComponentWith(Setup&& setup) {
+        auto c = std::make_unique<T>();
+        T* raw = c.get();
+        setup(*raw);
+        attach(std::move(c));
+        return raw;
+    }
     template <class T>
     T* getComponent() const {
         for (auto& c : _components)
