@@ -3,6 +3,7 @@
 // fixed-step calls to its current state and shows the one child object named after the current
 // state's class ("StateActive"), hiding the others.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,17 @@ namespace vantrel {
 
 class MonoStateMachine : public Component {
 public:
-    class MonoStateBase {
+    class MonoStateBase : public std::enable_shared_from_this<MonoStateBase> {
     public:
         virtual ~MonoStateBase() = default;
+        // Wraps a callback that this state schedules (delayed callbacks, next-frame actions,
+        // listeners on other objects): the wrapper keeps the state alive and does nothing once
+        // the state has been left.
+        std::function<void()> guarded(std::function<void()> fn) {
+            return [self = shared_from_this(), fn = std::move(fn)] {
+                if (!self->exited() && fn) fn();
+            };
+        }
         virtual void exit() { _exited = true; }
         virtual void onFrame() {}
         virtual void onFixedStep() {}

@@ -14,9 +14,17 @@ namespace vantrel {
 
 class StateMachine {
 public:
-    class StateBase {
+    class StateBase : public std::enable_shared_from_this<StateBase> {
     public:
         virtual ~StateBase() = default;
+        // Wraps a callback that this state schedules (delayed callbacks, next-frame actions,
+        // listeners on other objects): the wrapper keeps the state alive and does nothing once
+        // the state has been left.
+        std::function<void()> guarded(std::function<void()> fn) {
+            return [self = shared_from_this(), fn = std::move(fn)] {
+                if (!self->exited() && fn) fn();
+            };
+        }
         virtual void enter() {}
         virtual void exit() { _exited = true; }
         bool exited() const { return _exited; }
