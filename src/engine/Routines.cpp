@@ -31,9 +31,11 @@ void Routines::tick(double now, int64_t frame) {
     survivors.swap(_spare);
     survivors.clear();
     for (auto& w : current) {
-        if (!w.host) continue;
-        bool due = w.startFrame < frame && now >= w.due && (!w.condition || w.condition());
-        if (!w.host) continue;  // the condition may have destroyed its host
+        if (!w.host || w.host->destroyPending()) continue;
+        // A small tolerance so that a wait of 0.1 s is due at the frame whose summed frame
+        // times print as 0.1.
+        bool due = w.startFrame < frame && now + 1e-9 >= w.due && (!w.condition || w.condition());
+        if (!w.host || w.host->destroyPending()) continue;  // the condition may have destroyed it
         if (due) {
             if (w.then) w.then();
         } else {

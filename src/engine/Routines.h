@@ -1,6 +1,7 @@
 #pragma once
 // Waits hosted by components: resume a callback after game seconds, at the next frame, or when
-// a condition holds. A wait whose host has been destroyed ends without running.
+// a condition holds. A wait whose host has been destroyed (or is being destroyed this frame)
+// ends without running.
 
 #include <cstdint>
 #include <functional>
