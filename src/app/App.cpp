@@ -1,1 +1,83 @@
 #include "app/App.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "core/BootStrap.h"
+#include "core/Game.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+
+namespace vantrel {
+
+std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
+    CLI::App cli{"Vantrel — an idle merge game"};
+    cli.add_flag("--headless", out.headless, "Run without a window (a fixed 60 fps simulated clock)");
+    double seconds = -1;
+    cli.add_option("--seconds", seconds, "Run this many seconds of game time, then quit as a closing app does")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", out.dataDir, "Folder for saves, caches and preferences");
+    std::string size;
+    cli.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
+    cli.add_flag("--gallery", out.gallery, "Show every piece of art and every widget on one screen");
+    cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
+    cli.add_option("--at", out.screenshotAt, "Game time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (seconds >= 0) out.seconds = seconds;
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+            w > 8192 || h > 8192) {
+            std::cerr << "--size must look like 540x960\n";
+            return 64;
+        }
+        out.size = {w, h};
+    }
+    return std::nullopt;
+}
+
+void wireBootServices(const AppOptions& /*options*/) {
+    // Each subsystem adds its own line here as it lands.
+}
+
+void buildMainScene(const AppOptions& /*options*/) {
+    Scene& scene = Engine::instance().scene();
+    GameObject* root = scene.createObject("Game");
+    root->addComponent<Game>();
+}
+
+int runApp(const AppOptions& options) {
+    std::string dir = options.dataDir.empty() ? Application::defaultDataPath() : options.dataDir;
+    std::string error;
+    if (!Application::setPersistentDataPath(dir, &error)) {
+        std::cerr << "vantrel: cannot use the data folder " << dir << ": " << error << "\n";
+        return 2;
+    }
+    PlayerPrefs::load();
+
+    Engine& engine = Engine::instance();
+    engine.setBackend(std::make_unique<HeadlessBackend>(options.size));
+    if (!options.headless) Debug::logWarning("No window backend in this build yet; running headless");
+
+    wireBootServices(options);
+    buildMainScene(options);
+
+    while (engine.step()) {
+        if (options.seconds && Time::time() >= *options.seconds - 1e-9) engine.requestQuit();
+    }
+    return 0;
+}
+
+}  // namespace vantrel

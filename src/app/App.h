@@ -1,1 +1,36 @@
 #pragma once
+// The game process: command line, data folder, backend, the main scene with the hub on its
+// root, the service wiring of boot, and the frame loop.
+
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace vantrel {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<double> seconds;  // run this much game time, then quit like a closing app
+    std::string dataDir;            // empty: the platform's per-user folder
+    glm::ivec2 size{540, 960};
+    bool gallery = false;
+    std::string screenshot;  // write a PNG of the frame at `screenshotAt`
+    double screenshotAt = 0.0;
+    std::string endpoint;  // gateway URL override
+};
+
+// Parses the command line. Returns an exit code when the process should stop at once (help,
+// bad arguments), else nothing.
+std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out);
+
+// Wires every subsystem that exists into its boot step.
+void wireBootServices(const AppOptions& options);
+
+// Builds the main scene: the hub object "Game" at the root, and whatever the presentation adds.
+void buildMainScene(const AppOptions& options);
+
+// Runs the game until it quits; the process exit code.
+int runApp(const AppOptions& options);
+
+}  // namespace vantrel
