@@ -27,7 +27,7 @@ void Game::afterBootStrap() {
     sOnReady.raise();
 }
 
-void Game::WaitOneFrame(Action callback) {
+void Game::Post(Action callback) {
     if (!callback) return;
     std::lock_guard<std::mutex> lock(sQueueLock);
     sNextFrameActions.push_back(std::move(callback));

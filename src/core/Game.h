@@ -40,7 +40,10 @@ public:
     }
 
     // Queues an action for the hub's next per-frame step. Safe from any thread.
-    void WaitOneFrame(Action callback);
+    void WaitOneFrame(Action callback) { Post(std::move(callback)); }
+    // The same queue without going through the hub object, for threads that may outlive it
+    // (the socket thread at quit).
+    static void Post(Action callback);
     // Runs the action once, in the first frame in which `delay` seconds of game time have passed.
     void DelayedCallback(Action callback, float delay);
 
