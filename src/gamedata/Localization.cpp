@@ -1,0 +1,148 @@
+#include "gamedata/Localization.h"
+
+#include <cctype>
+#include <utility>
+
+#include "engine/GameObject.h"
+#include "engine/SystemInfo.h"
+#include "gamedata/TypeSelect.h"
+
+namespace vantrel {
+namespace {
+
+// Two-letter device language -> the code the translations are keyed by. Several differ from
+// the usual ones ("by" for Belarusian, "iw" for Hebrew, "in" for Indonesian, "sh" for
+// Serbo-Croatian); languages not listed read as English.
+const std::pair<const char*, const char*> kLanguageCodes[] = {
+    {"af", "af"}, {"ar", "ar"}, {"eu", "eu"}, {"be", "by"}, {"by", "by"}, {"bg", "bg"}, {"ca", "ca"},
+    {"cs", "cs"}, {"da", "da"}, {"nl", "nl"}, {"et", "et"}, {"fo", "fo"}, {"fi", "fi"}, {"fr", "fr"},
+    {"de", "de"}, {"el", "el"}, {"he", "iw"}, {"iw", "iw"}, {"hu", "hu"}, {"is", "is"}, {"id", "in"},
+    {"in", "in"}, {"it", "it"}, {"ja", "ja"}, {"ko", "ko"}, {"lv", "lv"}, {"lt", "lt"}, {"no", "no"},
+    {"nb", "no"}, {"nn", "no"}, {"pl", "pl"}, {"pt", "pt"}, {"ro", "ro"}, {"ru", "ru"}, {"sh", "sh"},
+    {"sr", "sh"}, {"hr", "sh"}, {"bs", "sh"}, {"sk", "sk"}, {"sl", "sl"}, {"es", "es"}, {"sv", "sv"},
+    {"th", "th"}, {"tr", "tr"}, {"uk", "uk"}, {"vi", "vi"}, {"en", "en"}};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "{index[,alignment][:format]}" starting at text[open]; the format part is not applied.
+bool parsePlaceholder(const std::string& text, size_t open, size_t& index, int& alignment, size_t& close) {
+    size_t i = open + 1;
+    size_t digits = 0;
+    index = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        if (++digits > 6) return false;
+        index = index * 10 + static_cast<size_t>(text[i] - '0');
+        ++i;
+    }
+    if (digits == 0) return false;
+    alignment = 0;
+    if (i < text.size() && text[i] == ',') {
+        ++i;
+        bool negative = i < text.size() && text[i] == '-';
+        if (negative) ++i;
+        size_t alignDigits = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            if (++alignDigits > 3) return false;
+            alignment = alignment * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (alignDigits == 0) return false;
+        if (negative) alignment = -alignment;
+    }
+    if (i < text.size() && text[i] == ':') {
+        while (i < text.size() && text[i] != '}') ++i;
+    }
+    if (i >= text.size() || text[i] != '}') return false;
+    close = i;
+    return true;
+}
+
+std::string aligned(std::string s, int alignment) {
+    size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
+    if (s.size() >= width) return s;
+    std::string pad(width - s.size(), ' ');
+    return alignment < 0 ? s + pad : pad + s;
+}
+
+}  // namespace
+
+std::string Localization::LanguageCodeFor(const std::string& systemLanguageCode) {
+    std::string code = lower(systemLanguageCode);
+    size_t cut = code.find_first_of("_-.@");
+    std::string language = code.substr(0, cut);
+    std::string region = cut == std::string::npos ? "" : code.substr(cut + 1);
+    if (language == "zh") {
+        bool traditional = region.rfind("tw", 0) == 0 || region.rfind("hk", 0) == 0 || region.rfind("mo", 0) == 0 ||
+                           region.rfind("hant", 0) == 0;
+        return traditional ? "zh-TW" : "zh-CN";
+    }
+    for (auto& [from, to] : kLanguageCodes)
+        if (language == from) return to;
+    return "en";
+}
+
+const std::string& Localization::Language() {
+    if (!sKnownLanguage) sKnownLanguage = LanguageCodeFor(SystemInfo::systemLanguageCode());
+    return *sKnownLanguage;
+}
+
+void Localization::BuildDatabase() {
+    sDatabase.emplace();
+    if (!TypeSelect::Exists("localizations")) return;
+    for (auto& entry : *TypeSelect::Select("localizations")) {
+        const Value* key = entry.row->raw("key");
+        const Value* translations = entry.row->raw("translations");
+        if (key && translations) (*sDatabase)[toText(*key)] = *translations;
+    }
+}
+
+std::string Localization::Get(const std::string& key, const std::vector<Value>& p) {
+    if (!sDatabase) BuildDatabase();
+    auto found = sDatabase->find(key);
+    if (found == sDatabase->end() || !found->second.is_object()) return key;
+    const Value& translations = found->second;
+    auto it = translations.find(Language());
+    if (it == translations.end()) it = translations.find("en");
+    if (it == translations.end()) return key;
+    return Format(toText(*it), p);
+}
+
+std::string Localization::Format(const std::string& text, const std::vector<Value>& p) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t index = 0, close = 0;
+        int alignment = 0;
+        if (c == '{' && parsePlaceholder(text, i, index, alignment, close) && index < p.size()) {
+            out += aligned(toText(p[index]), alignment);
+            i = close;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+void Localization::ResetStatics() {
+    sDatabase.reset();
+    sKnownLanguage.reset();
+    sTextAccess = {};
+}
+
+void Localization::awake() {
+    if (!sTextAccess.get || !sTextAccess.set) return;
+    auto content = sTextAccess.get(gameObject());
+    if (!content) return;
+    sTextAccess.set(gameObject(), Get(translationKey.empty() ? *content : translationKey));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,57 @@
+#pragma once
+// Translations of the game's texts, from the game-data table "localizations" (columns "key"
+// and "translations", a map of language code -> text). A lookup gives the text for the
+// device's language, else the English one, else the key itself, with the placeholders {0},
+// {1}, ... filled in from the arguments.
+//
+// As a component on a user-interface text object it translates that text once, when the
+// object is created; the presentation layer supplies how a text object is read and written.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Value.h"
+
+namespace vantrel {
+
+class Localization : public Component {
+public:
+    // How the component reaches the text of its object; filled by the presentation layer.
+    struct TextAccess {
+        std::function<std::optional<std::string>(GameObject&)> get;  // none: no text on it
+        std::function<void(GameObject&, const std::string&)> set;
+    };
+
+    // The key to show; when empty, the text object's own content is the key.
+    std::string translationKey;
+
+    static std::string Get(const std::string& key, const std::vector<Value>& p = {});
+    // The language code of the device, worked out once per process.
+    static const std::string& Language();
+    // The code for a device language given as a two-letter code, optionally with a region
+    // ("de", "zh_TW", "pt-BR"); "en" for languages without a code of their own.
+    static std::string LanguageCodeFor(const std::string& systemLanguageCode);
+    // Fills {0}, {1}, ... with the text forms of the arguments; "{{" and "}}" stand for braces.
+    // A placeholder without an argument stays as written.
+    static std::string Format(const std::string& text, const std::vector<Value>& p);
+
+    static void SetTextAccess(TextAccess access) { sTextAccess = std::move(access); }
+    // Forget the database and the language, for test fixtures.
+    static void ResetStatics();
+
+    void awake() override;
+
+private:
+    using Database = std::unordered_map<std::string, Value>;
+    static void BuildDatabase();
+
+    static inline std::optional<Database> sDatabase;
+    static inline std::optional<std::string> sKnownLanguage;
+    static inline TextAccess sTextAccess;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,66 @@
+#include "gamedata/TypeRow.h"
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "gamedata/Localization.h"
+#include "gamedata/TypeTable.h"
+
+namespace vantrel {
+
+TypeRow::TypeRow(std::string id, std::weak_ptr<TypeTable> table) : _id(std::move(id)), _typeTable(std::move(table)) {}
+
+const Value* TypeRow::raw(const std::string& column) const {
+    auto it = _columns.find(column);
+    return it == _columns.end() ? nullptr : &*it;
+}
+
+const Value& TypeRow::getRaw(const std::string& column) const {
+    if (const Value* v = raw(column)) return *v;
+    Debug::logError(column + " is not in type row!");
+    throw MissingColumnError(column);
+}
+
+std::string TypeRow::LocalizedText(const Value& translations) {
+    if (!translations.is_object()) return toText(translations);
+    auto it = translations.find(Localization::Language());
+    if (it == translations.end()) it = translations.find("en");
+    if (it == translations.end()) return translations.dump();
+    return toText(*it);
+}
+
+GameObject* TypeRow::getTemplate(const std::string& column, Transform* parent) const {
+    return Resources::instantiate(toText(getRaw(column)), parent);
+}
+
+std::shared_ptr<Sprite> TypeRow::getImage(const std::string& column) const {
+    std::string path = toText(getRaw(column));
+    return sImageLoader ? sImageLoader(path) : nullptr;
+}
+
+TypeRowPtr TypeRow::next() const {
+    auto t = table();
+    return t ? t->next(*this, "id") : nullptr;
+}
+
+TypeRowPtr TypeRow::prev() const {
+    auto t = table();
+    return t ? t->prev(*this, "id") : nullptr;
+}
+
+void TypeRow::applyMask(const Value& mask) {
+    if (!mask.is_object()) return;
+    for (auto& [column, value] : mask.items()) _columns[column] = value;
+}
+
+Value TypeRow::setOverrides(const Value& dictionary) {
+    Value restore = Value::object();
+    if (!dictionary.is_object()) return restore;
+    for (auto& [column, value] : dictionary.items()) {
+        auto it = _columns.find(column);
+        if (it != _columns.end()) restore[column] = *it;
+        _columns[column] = value;
+    }
+    return restore;
+}
+
+}  // namespace vantrel
