@@ -26,7 +26,8 @@ void WebSocketWrapper::connect() {
     });
 }
 
-void WebSocketWrapper::send(const Value& json) { Send(json.dump()); }
+// Invalid UTF-8 in a text (a log line, say) is replaced rather than thrown on.
+void WebSocketWrapper::send(const Value& json) { Send(json.dump(-1, ' ', false, Value::error_handler_t::replace)); }
 
 void WebSocketWrapper::Send(std::string buffer) { _ws->send(std::move(buffer)); }
 

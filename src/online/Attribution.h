@@ -1,0 +1,55 @@
+#pragma once
+// Install attribution: started at the end of boot with the player's advertising choice
+// (opt in or out), and connected again at every return to the foreground so that a changed
+// choice applies at once. Notifications: the push service with the game's app id and the
+// player's consent; foreground notifications are not shown.
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Value.h"
+
+namespace vantrel {
+
+struct AttributionEvent {
+    std::string eventName;
+    Value eventValue;  // null: none
+};
+
+class Attribution {
+public:
+    // Reports the app's return to the foreground.
+    class AttributionListener : public Component {
+    public:
+        void onApplicationPause(bool paused) override;
+    };
+
+    static void Initialize();
+    static void LogEvent(const std::string& eventName, Value eventValue = Value());
+
+    // The app's key at the attribution service (a build default; studios configure their own).
+    static inline std::string ApiKey = "VNTRL7Q2M9X4K8D3H6J1P5W0Z2C7B4N9";
+    // PrivacyPanel.AdvertisingDisabled; the privacy panel fills it in.
+    static inline std::function<bool()> AdvertisingDisabled = [] { return false; };
+
+    static void ResetStatics();
+    static bool Connected() { return sConnected; }
+
+private:
+    static void Connect();
+    static inline std::deque<AttributionEvent> sPendingEvents;
+    static inline bool sConnected = false;
+};
+
+class Notifications {
+public:
+    static void Initialize();
+    static void PermissionPrompt() {}
+    // PrivacyPanel.NotificationsDisabled; the privacy panel fills it in.
+    static inline std::function<bool()> NotificationsDisabled = [] { return false; };
+};
+
+}  // namespace vantrel
