@@ -1,0 +1,26 @@
+#pragma once
+// The signed wrapper of a save file: {"v":1,"d":<Base64 of the data document's JSON>,
+// "s":<MD5 hex of d followed by the salt>}.
+
+#include <optional>
+#include <string>
+
+#include "engine/Value.h"
+
+namespace vantrel {
+
+class SaveFile {
+public:
+    static constexpr int Version = 1;
+
+    // The compact file text of a data document.
+    static std::string encode(const Value& document);
+    // The data document of a file's text, or nothing when the text is not JSON (logged as an
+    // error with the parser's message), lacks a wrapper member, has a wrong signature, or its
+    // data is not a Base64 JSON object (not logged).
+    static std::optional<Value> decode(const std::string& text);
+    // MD5 hex of `data` followed by the salt.
+    static std::string sign(const std::string& data);
+};
+
+}  // namespace vantrel

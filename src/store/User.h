@@ -1,0 +1,32 @@
+#pragma once
+// The player's record: platforms, loots, currencies (row 1 "amount" is the coin balance),
+// loot_stats, stats, and the default row of small per-player values.
+
+#include <string>
+
+#include "store/ZorvaneObject.h"
+
+namespace vantrel {
+
+class User : public ZorvaneObject {
+public:
+    static constexpr const char* ClassName = "User";
+
+    explicit User(const std::string& objectId);
+
+    ZorvaneRowSet& platforms() { return required("platforms"); }
+    ZorvaneRowSet& currencies() { return required("currencies"); }
+    ZorvaneRowSet& loots() { return required("loots"); }
+    ZorvaneRowSet& loot_stats() { return required("loot_stats"); }
+    ZorvaneRowSet& stats() { return required("stats"); }
+
+    // Repairs the links between loot and platforms: a loot whose platform does not point back
+    // moves to the first empty platform ("SANITIZED"); a platform without a game-data row gets
+    // type 1; a platform's loot whose type is not in the game data is deleted.
+    void sanitize();
+
+private:
+    ZorvaneRowSet& required(const std::string& name);
+};
+
+}  // namespace vantrel

@@ -1,0 +1,106 @@
+#include "store/ZorvaneObject.h"
+
+#include "engine/Application.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "store/SaveFile.h"
+#include "store/Schema.h"
+
+namespace vantrel {
+
+ZorvaneObject::ZorvaneObject(std::string className, std::string objectId)
+    : _className(std::move(className)), _id(std::move(objectId)) {
+    if (!load()) startEmpty();
+}
+
+bool ZorvaneObject::IsSafeId(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    if (id.find("..") != std::string::npos) return false;
+    for (unsigned char c : id)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+std::string ZorvaneObject::filePath() const {
+    return Application::persistentDataPath() + "/" + _className + "/" + _id + ".json";
+}
+
+bool ZorvaneObject::load() {
+    if (!IsSafeId(_id)) {
+        Debug::logError("Record " + _className + " has an id that cannot name a file; it starts empty");
+        return false;
+    }
+    const std::string path = filePath();
+    if (!FileSystem::exists(path)) return false;
+    auto text = FileSystem::readFile(path);
+    if (!text) return false;
+    auto document = SaveFile::decode(*text);
+    if (!document) return false;
+    fill(*document);
+    return true;
+}
+
+void ZorvaneObject::fill(const Value& document) {
+    _rowSets.clear();
+    auto schema = Config::ZorvaneSchema().find(_className);
+    if (schema == Config::ZorvaneSchema().end()) return;
+    for (const auto& [name, keys] : schema->second) {
+        auto member = document.find(name);
+        auto set = member != document.end() ? std::make_unique<ZorvaneRowSet>(this, name, *member)
+                                            : std::make_unique<ZorvaneRowSet>(this, name);
+        _rowSets.emplace_back(name, std::move(set));
+    }
+    _dirty = false;
+}
+
+void ZorvaneObject::startEmpty() { fill(Value::object()); }
+
+ZorvaneRowSet* ZorvaneObject::operator[](const std::string& name) {
+    for (auto& [setName, set] : _rowSets)
+        if (setName == name) return set.get();
+    Debug::logError("Cannot find rowset " + name);
+    return nullptr;
+}
+
+ZorvaneRowPtr ZorvaneObject::defaultRow() {
+    ZorvaneRowSet* set = (*this)["default"];
+    return set ? set->get() : nullptr;
+}
+
+template <class T>
+T ZorvaneObject::get(const std::string& column) {
+    auto row = defaultRow();
+    return row ? row->get<T>(column) : zeroValue<T>();
+}
+
+template int32_t ZorvaneObject::get<int32_t>(const std::string&);
+template int64_t ZorvaneObject::get<int64_t>(const std::string&);
+template float ZorvaneObject::get<float>(const std::string&);
+template double ZorvaneObject::get<double>(const std::string&);
+template bool ZorvaneObject::get<bool>(const std::string&);
+template std::string ZorvaneObject::get<std::string>(const std::string&);
+template Value ZorvaneObject::get<Value>(const std::string&);
+
+Value ZorvaneObject::raw() const {
+    Value document = Value::object();
+    for (const auto& [name, set] : _rowSets) document[name] = set->raw();
+    return document;
+}
+
+bool ZorvaneObject::writeToFile() {
+    if (!_dirty) return true;
+    _dirty = false;
+    std::string error;
+    const std::string& data = Application::persistentDataPath();
+    if (data.empty()) error = "no data folder is set";
+    else if (!IsSafeId(_id)) error = "its id cannot name a file";
+    else if (FileSystem::makeDirectories(data + "/" + _className, &error) &&
+             FileSystem::writeFileAtomic(filePath(), SaveFile::encode(raw()), &error))
+        return true;
+    // Nothing is lost: the object stays dirty and the next autosave tries again.
+    _dirty = true;
+    Debug::logError("Cannot write record " + _className + ": " + error);
+    return false;
+}
+
+}  // namespace vantrel
