@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "core/Config.h"
+#include "core/Helpers.h"
+#include "engine/FileSystem.h"
+#include "engine/PlayerPrefs.h"
+#include "GameDataFixture.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+const char* kEmbedded = R"({"time":"100","data":{
+    "loots":{"1":{"price_increase":1.1},"2":{"price_increase":1.1}},
+    "settings":{"1":{"name":"ComboMin","value":4}},
+    "bucket_test_buckets":{"3":{"bucket_test":1,"type_overrides":{
+        "loots":{"2":{"price_increase":1.5}},
+        "settings":{"ComboMin":{"value":6}},
+        "ghosts":{"1":{"x":1}},
+        "platforms":5}},
+      "4":{"bucket_test":1}}}})";
+
+const char* kServer = R"({"time":"200","data":{"loots":{"1":{"price_increase":2.0}}}})";
+
+class TypeDataLoaderTest : public GameDataTest {
+protected:
+    void SetUp() override {
+        GameDataTest::SetUp();
+        Resources::registerText("typeData", kEmbedded);
+    }
+    std::string cache() { return FileSystem::readFile(TypeDataLoader::JsonFilePath()).value_or("<none>"); }
+    void writeCache(const std::string& text) { ASSERT_TRUE(FileSystem::writeFileAtomic(TypeDataLoader::JsonFilePath(), text)); }
+    double increase(int id) { return TypeSelect::Select("loots", id)->get<double>("price_increase"); }
+};
+
+TEST_F(TypeDataLoaderTest, FirstStartImportsTheEmbeddedCopyAndReportsTheTables) {
+    LogCapture log;
+    int loaded = 0;
+    TypeDataLoader::OnTypeDataLoaded().add([&] { ++loaded; });
+    TypeDataLoader::LoadFromFile();
+    EXPECT_EQ(log.count("Loading Type Data"), 1);
+    EXPECT_EQ(log.count("Application was updated"), 1);
+    EXPECT_EQ(log.count("Importing Embedded Type Data"), 1);
+    EXPECT_EQ(log.count(R"(Type Data Status: {"loots":2,"settings":1,"bucket_test_buckets":2})"), 1);
+    EXPECT_EQ(cache(), kEmbedded);
+    EXPECT_EQ(PlayerPrefs::getString("TypeLastRunVersion"), Helpers::VersionString());
+    EXPECT_TRUE(TypeDataLoader::TypeDataLoaded());
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(TypeDataLoader::Time(), "100");
+}
+
+TEST_F(TypeDataLoaderTest, LaterStartsReadTheCacheUntilTheAppVersionChanges) {
+    TypeDataLoader::LoadFromFile();
+    writeCache(kServer);
+
+    LogCapture log;
+    TypeDataLoader::LoadFromFile();  // same version: the cache as it is
+    EXPECT_EQ(log.count("Importing Embedded Type Data"), 0);
+    EXPECT_EQ(log.count("Application was updated"), 0);
+    EXPECT_EQ(increase(1), 2.0);
+    EXPECT_FALSE(TypeSelect::Exists("settings"));
+    EXPECT_EQ(TypeDataLoader::Time(), "200");
+
+    PlayerPrefs::setString("TypeLastRunVersion", "1.0.6");  // as left by the previous version
+    TypeDataLoader::LoadFromFile();
+    EXPECT_EQ(log.count("Application was updated"), 1);
+    EXPECT_EQ(cache(), kEmbedded);  // newer server data is replaced too
+    EXPECT_EQ(increase(1), 1.1);
+
+    FileSystem::removeFile(TypeDataLoader::JsonFilePath());
+    TypeDataLoader::LoadFromFile();  // a lost cache is imported again
+    EXPECT_EQ(cache(), kEmbedded);
+}
+
+TEST_F(TypeDataLoaderTest, DamagedDocumentsLeaveNoTablesAndNeverThrow) {
+    TypeDataLoader::LoadFromFile();
+    std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string documents[] = {"", "not json {", "[1,2]", R"({"time":"300"})", R"({"data":[1]})",
+                                     R"({"data":{"a":{})", "{\"data\":{\"t\":{\"1\":{\"x\":\"\xff\"}}}}",
+                                     R"({"data":{"t":{"1":{"deep":)" + deep + "}}}}"};
+    for (auto& doc : documents) {
+        writeCache(doc);
+        LogCapture log;
+        int loaded = 0;
+        auto handle = TypeDataLoader::OnTypeDataLoaded().add([&] { ++loaded; });
+        EXPECT_NO_THROW(TypeDataLoader::LoadFromFile());
+        EXPECT_EQ(log.count("Error parsing type data", LogType::Log), 1) << doc.substr(0, 40);
+        EXPECT_EQ(log.count("Type Data Status: {}"), 1);
+        EXPECT_TRUE(TypeSelect::Singleton().tableList().empty());
+        EXPECT_EQ(loaded, 1);
+        TypeDataLoader::OnTypeDataLoaded().remove(handle);
+    }
+    // The stamp of the last document that had one is what the server check sends.
+    EXPECT_EQ(TypeDataLoader::Time(), "300");
+    EXPECT_EQ(TypeDataLoader::RequestParameters()["time"], "300");
+}
+
+TEST_F(TypeDataLoaderTest, ATableValueThatIsNoObjectGivesAnEmptyTable) {
+    LogCapture log;
+    TypeDataLoader::LoadDocument(R"({"data":{"loots":5,"platforms":{"1":{}}}})");
+    ASSERT_TRUE(TypeSelect::Exists("loots"));
+    EXPECT_EQ(TypeSelect::Select("loots")->count(), 0);
+    EXPECT_EQ(log.count(R"(Type Data Status: {"loots":0,"platforms":1})"), 1);
+}
+
+TEST_F(TypeDataLoaderTest, ServerCheckRoads) {
+    TypeDataLoader::LoadFromFile();
+    std::vector<bool> results;
+    auto record = [&](bool updated) { results.push_back(updated); };
+
+    TypeDataLoader::UpdateFromServer(record);  // nothing wired: not connected
+    TypeDataLoader::SetServerCheck([](const Value&, TypeDataLoader::ReplyHandler) { return false; });
+    TypeDataLoader::UpdateFromServer(record);
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+
+    Value sent;
+    TypeDataLoader::ReplyHandler reply;
+    TypeDataLoader::SetServerCheck([&](const Value& request, TypeDataLoader::ReplyHandler onReply) {
+        sent = request;
+        reply = std::move(onReply);
+        return true;
+    });
+    LogCapture log;
+    results.clear();
+
+    TypeDataLoader::UpdateFromServer(record);
+    Value expected = Value::parse(R"({"v":1,"s":0,"b":7,"game":"","time":"100"})");
+    expected["game"] = std::string(Config::GameShortId());
+    EXPECT_EQ(sent, expected);
+    reply(Value::parse(R"({"match":true})"));
+    EXPECT_EQ(log.count("Cached Type Data is Valid"), 1);
+    EXPECT_EQ(cache(), kEmbedded);
+
+    TypeDataLoader::UpdateFromServer(record);
+    reply(Value::parse(std::string(R"({"match":false,"data":)") + kServer + "}"));
+    EXPECT_EQ(log.count("Type data has been updated"), 1);
+    EXPECT_EQ(cache(), Value::parse(kServer).dump());
+
+    TypeDataLoader::UpdateFromServer(record);
+    reply(Value::parse(R"({"data":"not a document"})"));  // nothing written, not updated
+    EXPECT_EQ(cache(), Value::parse(kServer).dump());
+
+    TypeDataLoader::UpdateFromServer(record);
+    reply(Value::parse(R"({"other":1})"));  // neither: no callback
+    EXPECT_EQ(results, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(cache(), Value::parse(kServer).dump());
+}
+
+TEST_F(TypeDataLoaderTest, TheJoinedBucketsMaskLastsUntilTheNextLoad) {
+    SettingsBase::Initialize();
+    std::optional<int32_t> bucket;
+    TypeDataLoader::SetBucketProvider([&] { return bucket; });
+    TypeDataLoader::LoadFromFile();
+
+    for (auto none : {std::optional<int32_t>(), std::optional<int32_t>(0), std::optional<int32_t>(9),
+                      std::optional<int32_t>(4)}) {
+        bucket = none;
+        EXPECT_NO_THROW(TypeDataLoader::ApplyMasks());
+        EXPECT_EQ(increase(2), 1.1);
+    }
+
+    bucket = 3;
+    TypeDataLoader::ApplyMasks();
+    EXPECT_EQ(increase(2), 1.5);
+    EXPECT_EQ(increase(1), 1.1);
+    EXPECT_EQ(Settings::ComboMin, 6);
+
+    TypeDataLoader::LoadFromFile();
+    EXPECT_EQ(increase(2), 1.1);
+    EXPECT_EQ(Settings::ComboMin, 4);
+}
+
+}  // namespace
