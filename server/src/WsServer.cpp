@@ -1,0 +1,566 @@
+#include "WsServer.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "Printable.h"
+#include "RequestHandler.h"
+#include "Store.h"
+
+namespace vantrel::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
+constexpr int kLoggedProblemsPerConnection = 10;
+constexpr std::size_t kKeptReadBuffer = 64 * 1024;
+const char* const kPath = "/prod/";
+
+// A connection as the server's registry sees it.
+class ConnectionBase {
+public:
+    virtual ~ConnectionBase() = default;
+    virtual void shutdown() = 0;
+};
+
+}  // namespace
+
+struct WsServer::Impl {
+    Impl(ServerOptions o, RequestHandler& h, Store& s)
+        : options(std::move(o)), handler(h), store(s), ioc(std::max(1, options.threads)) {}
+
+    ServerOptions options;
+    RequestHandler& handler;
+    Store& store;
+
+    std::atomic<std::uint64_t> connections{0}, frames{0}, refused{0}, storePauses{0};
+
+    std::mutex registryMutex;
+    std::condition_variable registryEmpty;
+    std::unordered_map<std::uint64_t, std::weak_ptr<ConnectionBase>> registry;
+    std::uint64_t nextId = 1;
+
+    std::mutex stopMutex;
+    std::condition_variable stopRequestedCv;
+    bool stopRequested = false;
+    bool stopped = false;
+    bool started = false;
+
+    std::optional<ssl::context> tls;
+    // Declared after the registry: its destruction releases the connections still queued in it,
+    // whose destructors leave the registry.
+    asio::io_context ioc;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> acceptRetry;
+    std::optional<asio::signal_set> signals;
+    std::vector<std::thread> threads;
+
+    void doAccept();
+    void onAccept(beast::error_code ec, tcp::socket socket);
+    template <bool Tls>
+    void launch(tcp::socket socket);
+    void forget(std::uint64_t id);
+    void requestStop();
+};
+
+namespace {
+
+template <bool Tls>
+class Connection : public ConnectionBase, public std::enable_shared_from_this<Connection<Tls>> {
+    using Next = std::conditional_t<Tls, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
+
+    // A record the store had no room for, with what to answer once it is stored or lost.
+    struct Pending {
+        Record record;
+        std::optional<Answer> whenStored;
+        std::optional<Answer> whenLost;
+    };
+
+public:
+    template <class... StreamArgs>
+    Connection(WsServer::Impl& server, std::uint64_t id, std::string peer, StreamArgs&&... args)
+        : _server(server), _id(id), _peer(std::move(peer)), _ws(std::forward<StreamArgs>(args)...) {}
+
+    ~Connection() override {
+        if (_problems > kLoggedProblemsPerConnection)
+            spdlog::warn("{}: {} frames refused in all", tag(), _problems);
+        spdlog::debug("{}: gone", tag());
+        _server.forget(_id);
+    }
+
+    void run() { asio::dispatch(_ws.get_executor(), [self = this->shared_from_this()] { self->begin(); }); }
+
+    void shutdown() override {
+        asio::post(_ws.get_executor(), [self = this->shared_from_this()] { self->goAway(); });
+    }
+
+private:
+    std::string tag() const { return fmt::format("connection {} ({})", _id, _peer); }
+
+    // --- opening: TLS, the HTTP upgrade request, the WebSocket handshake ---
+
+    void begin() {
+        beast::get_lowest_layer(_ws).expires_after(kHandshakeTimeout);
+        if constexpr (Tls) {
+            _ws.next_layer().async_handshake(
+                ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+                    if (ec) return self->dropBeforeOpen("TLS handshake failed", ec);
+                    self->readUpgrade();
+                });
+        } else {
+            readUpgrade();
+        }
+    }
+
+    void readUpgrade() {
+        _parser.emplace();
+        _parser->body_limit(4096);
+        http::async_read(_ws.next_layer(), _httpBuffer, *_parser,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec) return self->dropBeforeOpen("no HTTP request", ec);
+                             self->onUpgrade();
+                         });
+    }
+
+    void onUpgrade() {
+        if (_closing) return;
+        auto& req = _parser->get();
+        std::string_view target(req.target().data(), req.target().size());
+        std::string_view path = target.substr(0, target.find('?'));
+        if (!websocket::is_upgrade(req)) {
+            spdlog::warn("{}: plain HTTP request for {}, refused", tag(), printable(target));
+            return refuseHttp(http::status::upgrade_required, "WebSocket only\n");
+        }
+        if (path != kPath) {
+            spdlog::warn("{}: upgrade for unknown path {}, refused", tag(), printable(target));
+            return refuseHttp(http::status::not_found, "unknown path\n");
+        }
+        beast::get_lowest_layer(_ws).expires_never();
+        _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        _ws.set_option(websocket::stream_base::decorator(
+            [](websocket::response_type& res) { res.set(http::field::server, "vantrel-server"); }));
+        _ws.read_message_max(_server.options.maxFrameBytes);
+        _ws.async_accept(req, [self = this->shared_from_this()](beast::error_code ec) {
+            if (ec) return self->dropBeforeOpen("WebSocket handshake failed", ec);
+            self->onOpen();
+        });
+    }
+
+    void refuseHttp(http::status status, const char* body) {
+        auto res = std::make_shared<http::response<http::string_body>>(status, _parser->get().version());
+        res->set(http::field::server, "vantrel-server");
+        res->set(http::field::content_type, "text/plain");
+        res->keep_alive(false);
+        res->body() = body;
+        res->prepare_payload();
+        http::async_write(_ws.next_layer(), *res,
+                          [self = this->shared_from_this(), res](beast::error_code, std::size_t) {
+                              beast::error_code ignored;
+                              beast::get_lowest_layer(self->_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+                          });
+    }
+
+    void dropBeforeOpen(const char* what, beast::error_code ec) {
+        if (ec != asio::error::operation_aborted) spdlog::info("{}: {}: {}", tag(), what, ec.message());
+    }
+
+    void onOpen() {
+        _open = true;
+        _httpBuffer = {};
+        _parser.reset();
+        ++_server.connections;
+        spdlog::debug("{}: open", tag());
+        if (_closing) return requestClose(websocket::close_code::going_away);
+        readNext();
+    }
+
+    // --- reading frames ---
+
+    void readNext() {
+        if (_closing || _reading || _readFailed || _pending) return;
+        if (_out.size() >= _server.options.writeQueueLimit) {
+            _pausedForWrites = true;  // resumed by onWrite once the client takes its answers
+            return;
+        }
+        _reading = true;
+        _ws.async_read(_buffer, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            self->onRead(ec);
+        });
+    }
+
+    void onRead(beast::error_code ec) {
+        _reading = false;
+        if (ec) return onReadError(ec);
+        if (!_ws.got_text()) {
+            _buffer.consume(_buffer.size());
+            spdlog::warn("{}: binary frame, closing (unsupported data)", tag());
+            _closing = true;
+            return requestClose(websocket::close_code::unknown_data);
+        }
+        auto data = _buffer.data();
+        Outcome outcome = _server.handler.handle(std::string_view(static_cast<const char*>(data.data()), data.size()));
+        _buffer.consume(_buffer.size());
+        if (_buffer.capacity() > kKeptReadBuffer) _buffer.shrink_to_fit();
+        ++_server.frames;
+        if (!outcome.problem.empty()) noteProblem(outcome.problem);
+        if (outcome.answer) send(std::move(*outcome.answer));
+        if (outcome.record) {
+            Pending p{std::move(*outcome.record), std::move(outcome.answerWhenStored), std::move(outcome.answerWhenLost)};
+            if (!submit(p)) return;  // waits for room in the store before reading on
+        }
+        readNext();
+    }
+
+    void onReadError(beast::error_code ec) {
+        _readFailed = true;
+        if (ec == websocket::error::closed) {
+            spdlog::debug("{}: closed by the client", tag());
+        } else if (ec == websocket::error::message_too_big) {
+            spdlog::warn("{}: frame over {} bytes, closed (message too big)", tag(), _server.options.maxFrameBytes);
+        } else if (ec == beast::error::timeout) {
+            spdlog::info("{}: silent too long, closed", tag());
+        } else if (ec == asio::error::operation_aborted) {
+            spdlog::debug("{}: read cancelled", tag());
+        } else if (ec == websocket::condition::protocol_violation) {
+            spdlog::warn("{}: protocol error ({}), closed", tag(), ec.message());
+        } else {
+            // End of stream or reset, possibly in the middle of a frame: nothing of it is kept.
+            spdlog::info("{}: connection lost ({})", tag(), ec.message());
+        }
+    }
+
+    void noteProblem(const std::string& problem) {
+        ++_server.refused;
+        ++_problems;
+        if (_problems <= kLoggedProblemsPerConnection)
+            spdlog::warn("{}: refused frame: {}", tag(), problem);
+        if (_problems == kLoggedProblemsPerConnection)
+            spdlog::warn("{}: further refused frames on this connection are only counted", tag());
+    }
+
+    // --- storing ---
+
+    Store::Completion completionFor(const Pending& p) {
+        if (!p.whenStored && !p.whenLost) return {};
+        std::weak_ptr<Connection> weak = this->shared_from_this();
+        return [weak, stored = p.whenStored, lost = p.whenLost](bool ok) {
+            auto self = weak.lock();
+            const auto& answer = ok ? stored : lost;
+            if (!self || !answer) return;
+            asio::post(self->_ws.get_executor(), [self, a = *answer] { self->send(a); });
+        };
+    }
+
+    // True when the record is off the connection's hands (stored later, or given up).
+    bool submit(Pending& p) {
+        std::weak_ptr<Connection> weak = this->shared_from_this();
+        auto wake = [weak] {
+            if (auto self = weak.lock())
+                asio::post(self->_ws.get_executor(), [self] { self->retryPending(); });
+        };
+        auto whenLost = p.whenLost;
+        switch (_server.store.submit(std::move(p.record), completionFor(p), wake)) {
+        case Store::Submit::Accepted:
+            return true;
+        case Store::Submit::Full:
+            ++_server.storePauses;
+            _pending = std::move(p);
+            _keepAlive = this->shared_from_this();  // nothing else holds a connection that waits
+            return false;
+        case Store::Submit::Closed:
+            spdlog::warn("{}: storage is closed, request not kept", tag());
+            if (whenLost) send(std::move(*whenLost));
+            return true;
+        }
+        return true;
+    }
+
+    void retryPending() {
+        auto hold = std::move(_keepAlive);
+        if (!_pending) return;
+        Pending p = std::move(*_pending);
+        _pending.reset();
+        if (submit(p)) readNext();
+    }
+
+    // --- writing answers ---
+
+    void send(Answer answer) {
+        if (!_open || _writeFailed || _closeSent || _closeCode) return;
+        _out.push_back(std::move(answer));
+        if (!_writing) writeNext();
+    }
+
+    void writeNext() {
+        _writing = true;
+        const Answer& a = _out.front();
+        std::array<asio::const_buffer, 3> pieces{
+            asio::buffer(a.head), a.document ? asio::buffer(*a.document) : asio::const_buffer(), asio::buffer(a.tail)};
+        _ws.text(true);
+        _ws.async_write(pieces, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            self->onWrite(ec);
+        });
+    }
+
+    void onWrite(beast::error_code ec) {
+        _writing = false;
+        if (ec) {
+            _writeFailed = true;
+            _out.clear();
+            if (ec != asio::error::operation_aborted) spdlog::info("{}: write failed ({})", tag(), ec.message());
+            return;
+        }
+        _out.pop_front();
+        if (_closeCode) return requestClose(*_closeCode);
+        if (!_out.empty()) writeNext();
+        if (_pausedForWrites && _out.size() < _server.options.writeQueueLimit) {
+            _pausedForWrites = false;
+            readNext();
+        }
+    }
+
+    // --- closing ---
+
+    void goAway() {
+        _closing = true;
+        if (_pending) {
+            // The store is still open while the server stops: the held record goes in over the bound.
+            Pending p = std::move(*_pending);
+            _pending.reset();
+            if (!_server.store.submitNow(std::move(p.record), completionFor(p)))
+                spdlog::warn("{}: storage is closed, request not kept", tag());
+        }
+        _keepAlive.reset();
+        if (!_open) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(_ws).socket().close(ignored);
+            return;
+        }
+        if (_readFailed || _writeFailed) {
+            beast::get_lowest_layer(_ws).close();
+            return;
+        }
+        requestClose(websocket::close_code::going_away);
+    }
+
+    // Sends a close frame once the answer being written is out; answers not yet started are dropped.
+    void requestClose(websocket::close_code code) {
+        if (_closeSent) return;
+        if (_writing) {
+            _closeCode = code;
+            return;
+        }
+        _closeSent = true;
+        _out.clear();
+        _ws.async_close(code, [self = this->shared_from_this()](beast::error_code ec) {
+            if (ec && ec != asio::error::operation_aborted)
+                spdlog::debug("{}: close handshake: {}", self->tag(), ec.message());
+        });
+    }
+
+    WsServer::Impl& _server;
+    std::uint64_t _id;
+    std::string _peer;
+    websocket::stream<Next> _ws;
+    beast::flat_buffer _httpBuffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    beast::flat_buffer _buffer;
+    std::deque<Answer> _out;
+    std::optional<Pending> _pending;
+    std::shared_ptr<Connection> _keepAlive;
+    std::optional<websocket::close_code> _closeCode;
+    int _problems = 0;
+    bool _open = false, _reading = false, _writing = false, _pausedForWrites = false;
+    bool _readFailed = false, _writeFailed = false, _closing = false, _closeSent = false;
+};
+
+std::string peerOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    auto ep = socket.remote_endpoint(ec);
+    if (ec) return "unknown peer";
+    return fmt::format("{}:{}", ep.address().to_string(), ep.port());
+}
+
+}  // namespace
+
+void WsServer::Impl::doAccept() {
+    acceptor->async_accept(asio::make_strand(ioc),
+                           [this](beast::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+}
+
+void WsServer::Impl::onAccept(beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+    if (ec) {
+        // Out of descriptors and the like: wait a moment rather than spin.
+        spdlog::warn("accept failed: {}", ec.message());
+        acceptRetry->expires_after(std::chrono::milliseconds(100));
+        acceptRetry->async_wait([this](beast::error_code e) {
+            if (!e) doAccept();
+        });
+        return;
+    }
+    std::size_t live;
+    {
+        std::lock_guard lock(registryMutex);
+        live = registry.size();
+    }
+    if (live >= options.maxConnections) {
+        spdlog::warn("{} connections open, refusing {}", live, peerOf(socket));
+        beast::error_code ignored;
+        socket.close(ignored);
+    } else if (tls) {
+        launch<true>(std::move(socket));
+    } else {
+        launch<false>(std::move(socket));
+    }
+    doAccept();
+}
+
+template <bool Tls>
+void WsServer::Impl::launch(tcp::socket socket) {
+    std::string peer = peerOf(socket);
+    std::shared_ptr<Connection<Tls>> c;
+    {
+        std::lock_guard lock(registryMutex);
+        std::uint64_t id = nextId++;
+        if constexpr (Tls) c = std::make_shared<Connection<true>>(*this, id, std::move(peer), std::move(socket), *tls);
+        else c = std::make_shared<Connection<false>>(*this, id, std::move(peer), std::move(socket));
+        registry.emplace(id, c);
+    }
+    c->run();
+}
+
+void WsServer::Impl::forget(std::uint64_t id) {
+    std::lock_guard lock(registryMutex);
+    registry.erase(id);
+    if (registry.empty()) registryEmpty.notify_all();
+}
+
+void WsServer::Impl::requestStop() {
+    std::lock_guard lock(stopMutex);
+    stopRequested = true;
+    stopRequestedCv.notify_all();
+}
+
+WsServer::WsServer(ServerOptions options, RequestHandler& handler, Store& store)
+    : _impl(std::make_unique<Impl>(std::move(options), handler, store)) {}
+
+WsServer::~WsServer() { stop(); }
+
+std::uint16_t WsServer::start() {
+    auto& m = *_impl;
+    if (m.started) throw std::runtime_error("server already started");
+    if (m.options.tlsCert.empty() != m.options.tlsKey.empty())
+        throw std::runtime_error("TLS needs both a certificate and a key");
+    try {
+        if (!m.options.tlsCert.empty()) {
+            m.tls.emplace(ssl::context::tls_server);
+            m.tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                               ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+            m.tls->use_certificate_chain_file(m.options.tlsCert);
+            m.tls->use_private_key_file(m.options.tlsKey, ssl::context::pem);
+        }
+        tcp::resolver resolver(m.ioc);
+        auto results = resolver.resolve(m.options.host, std::to_string(m.options.port),
+                                        tcp::resolver::passive | tcp::resolver::numeric_service);
+        tcp::endpoint endpoint = results.begin()->endpoint();
+        m.acceptor.emplace(asio::make_strand(m.ioc));
+        m.acceptor->open(endpoint.protocol());
+        m.acceptor->set_option(asio::socket_base::reuse_address(true));
+        m.acceptor->bind(endpoint);
+        m.acceptor->listen(asio::socket_base::max_listen_connections);
+    } catch (const boost::system::system_error& e) {
+        throw std::runtime_error(fmt::format("cannot listen on {}:{}: {}", m.options.host, m.options.port, e.what()));
+    }
+    m.acceptRetry.emplace(m.acceptor->get_executor());
+    if (m.options.handleSignals) {
+        m.signals.emplace(m.ioc, SIGINT, SIGTERM);
+        m.signals->async_wait([&m](beast::error_code ec, int signal) {
+            if (ec) return;
+            spdlog::info("signal {} received, shutting down", signal);
+            m.requestStop();
+        });
+    }
+    m.started = true;
+    m.doAccept();
+    for (int i = 0; i < std::max(1, m.options.threads); ++i) m.threads.emplace_back([&m] { m.ioc.run(); });
+    return m.acceptor->local_endpoint().port();
+}
+
+void WsServer::waitForStop() {
+    auto& m = *_impl;
+    std::unique_lock lock(m.stopMutex);
+    m.stopRequestedCv.wait(lock, [&] { return m.stopRequested; });
+}
+
+void WsServer::stop() {
+    auto& m = *_impl;
+    {
+        std::lock_guard lock(m.stopMutex);
+        if (m.stopped || !m.started) return;
+        m.stopped = true;
+        m.stopRequested = true;
+        m.stopRequestedCv.notify_all();
+    }
+    asio::post(m.acceptor->get_executor(), [&m] {
+        beast::error_code ignored;
+        m.acceptor->close(ignored);
+        m.acceptRetry->cancel();
+    });
+    if (m.signals) asio::post(m.ioc, [&m] { m.signals->cancel(); });
+
+    std::vector<std::shared_ptr<ConnectionBase>> open;
+    {
+        std::lock_guard lock(m.registryMutex);
+        for (auto& [id, weak] : m.registry)
+            if (auto c = weak.lock()) open.push_back(std::move(c));
+    }
+    for (auto& c : open) c->shutdown();
+    open.clear();
+    {
+        std::unique_lock lock(m.registryMutex);
+        if (!m.registryEmpty.wait_for(lock, m.options.shutdownGrace, [&] { return m.registry.empty(); }))
+            spdlog::warn("{} connections did not close in time; dropping them", m.registry.size());
+    }
+    m.ioc.stop();
+    for (auto& t : m.threads) t.join();
+    m.threads.clear();
+}
+
+ServerStats WsServer::stats() const {
+    auto& m = *_impl;
+    return {m.connections.load(), m.frames.load(), m.refused.load(), m.storePauses.load()};
+}
+
+}  // namespace vantrel::server

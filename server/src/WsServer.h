@@ -1,0 +1,60 @@
+#pragma once
+// The WebSocket front of the server. Every connection reads one frame at a time, hands it to
+// the RequestHandler, sends the answers and passes the records on to the Store. The network
+// library stays inside WsServer.cpp.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vantrel::server {
+
+class RequestHandler;
+class Store;
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 8787;  // 0 picks a free port
+    std::string tlsCert;        // PEM files; TLS when both are given
+    std::string tlsKey;
+    int threads = 4;
+    std::size_t maxConnections = 1024;
+    std::size_t maxFrameBytes = 1 << 20;
+    std::size_t writeQueueLimit = 64;  // answers waiting on one connection before it stops reading
+    bool handleSignals = false;        // SIGINT and SIGTERM end waitForStop()
+    std::chrono::milliseconds shutdownGrace{5000};
+};
+
+struct ServerStats {
+    std::uint64_t connections = 0;     // accepted WebSocket connections
+    std::uint64_t frames = 0;          // text frames handled
+    std::uint64_t refused = 0;         // frames answered with an error
+    std::uint64_t storePauses = 0;     // times a connection waited for room in the store
+};
+
+class WsServer {
+public:
+    WsServer(ServerOptions options, RequestHandler& handler, Store& store);
+    ~WsServer();
+    WsServer(const WsServer&) = delete;
+    WsServer& operator=(const WsServer&) = delete;
+
+    // Binds, listens and starts the I/O threads; returns the bound port. Throws
+    // std::runtime_error when the address cannot be bound or the TLS files cannot be used.
+    std::uint16_t start();
+    // Blocks until stop() is called or, with handleSignals, SIGINT or SIGTERM arrives.
+    void waitForStop();
+    // Stops accepting, closes every connection (going away) after handing any record it
+    // still holds to the store, and joins the I/O threads. Safe to call more than once.
+    void stop();
+
+    ServerStats stats() const;
+
+    struct Impl;  // defined in WsServer.cpp; named here so that file's connection class can reach it
+
+private:
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace vantrel::server
