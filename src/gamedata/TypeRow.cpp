@@ -1,5 +1,8 @@
 #include "gamedata/TypeRow.h"
 
+#include <stdexcept>
+
+#include "core/Helpers.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "gamedata/Localization.h"
@@ -26,6 +29,16 @@ std::string TypeRow::LocalizedText(const Value& translations) {
     if (it == translations.end()) it = translations.find("en");
     if (it == translations.end()) return translations.dump();
     return toText(*it);
+}
+
+glm::vec4 TypeRow::getColor(const std::string& column) const {
+    std::string text = toText(getRaw(column));
+    try {
+        return Helpers::StringToColor(Value(text));
+    } catch (const ValueConversionError&) {
+    } catch (const std::out_of_range&) {
+    }
+    return glm::vec4(0.0f);
 }
 
 GameObject* TypeRow::getTemplate(const std::string& column, Transform* parent) const {

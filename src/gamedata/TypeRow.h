@@ -6,15 +6,17 @@
 // value (0, 0.0, false, empty text) silently. A text read of a map of translations gives the
 // entry of the current language, else "en", else the map as JSON text.
 //
-// Expressions are read by the expression layer from the raw value (getRaw); images through
-// the ImageLoader hook that the presentation layer fills; templates through the engine's
-// resources.
+// Expressions are read by the expression layer from the raw value (getRaw); colours with the
+// shared colour parser; images through the ImageLoader hook that the presentation layer
+// fills; templates through the engine's resources.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+
+#include <glm/vec4.hpp>
 
 #include "engine/Value.h"
 #include "gamedata/EnumMembers.h"
@@ -64,6 +66,9 @@ public:
     template <class E>
     E getEnum(const std::string& column) const;
 
+    // The column's text read as a colour ("#RRGGBB[AA]" or "r,g,b[,a]"); transparent black when
+    // it is no colour.
+    glm::vec4 getColor(const std::string& column) const;
     // A new instance of the template resource whose path is the column's text; null when no
     // template has that path.
     GameObject* getTemplate(const std::string& column, Transform* parent = nullptr) const;

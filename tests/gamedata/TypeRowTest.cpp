@@ -23,7 +23,8 @@ protected:
     TypeRowPtr row() {
         load(R"({"data":{"t":{"1":{"i":5,"half":2.5,"digits":"7","abc":"abc","yes":"true","nil":null,
                  "list":[1,2],"map":{"a":1},"kind":"Interstitial","kindNumber":1,"kindBad":"Other",
-                 "model":"crate","missing_model":"nothing","flat":"bg/1"}}}})");
+                 "model":"crate","missing_model":"nothing","flat":"bg/1",
+                 "tint":"#FF800040","tintRgb":"102,255,0","noColour":"#GG0000"}}}})");
         return TypeSelect::Select("t", 1);
     }
 };
@@ -85,6 +86,14 @@ TEST_F(TypeRowTest, EnumerationsReadByNameOrNumber) {
     EXPECT_EQ(r->getEnum<Kind>("kind"), Kind::Interstitial);
     EXPECT_EQ(r->getEnum<Kind>("kindNumber"), Kind::Rewarded);
     EXPECT_EQ(r->get<Kind>("kindBad"), Kind::None);
+}
+
+TEST_F(TypeRowTest, ColoursParseTheColumnTextAndBadOnesAreTransparent) {
+    auto r = row();
+    EXPECT_EQ(r->getColor("tint"), glm::vec4(1.0f, 128 / 255.0f, 0.0f, 64 / 255.0f));
+    EXPECT_EQ(r->getColor("tintRgb"), glm::vec4(0.4f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(r->getColor("noColour"), glm::vec4(0.0f));
+    EXPECT_EQ(r->getColor("i"), glm::vec4(0.0f));  // "5": too few pieces
 }
 
 TEST_F(TypeRowTest, TemplatesComeFromResourcesAndImagesFromTheLoaderHook) {
