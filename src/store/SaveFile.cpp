@@ -33,12 +33,12 @@ std::string SaveFile::encode(const Value& document) {
     return out;
 }
 
-std::optional<Value> SaveFile::decode(const std::string& text) {
+std::optional<Value> SaveFile::decode(const std::string& text, const std::string& source) {
     Value file;
     try {
         file = Value::parse(text);
     } catch (const Value::parse_error& e) {
-        Debug::logError(e.what());
+        Debug::logError(source.empty() ? std::string(e.what()) : source + ": " + e.what());
         return std::nullopt;
     }
     if (!file.is_object() || !file.contains("v") || !file.contains("s") || !file.contains("d")) return std::nullopt;

@@ -17,8 +17,8 @@ public:
     static std::string encode(const Value& document);
     // The data document of a file's text, or nothing when the text is not JSON (logged as an
     // error with the parser's message), lacks a wrapper member, has a wrong signature, or its
-    // data is not a Base64 JSON object (not logged).
-    static std::optional<Value> decode(const std::string& text);
+    // data is not a Base64 JSON object (not logged). `source` names the file in the log line.
+    static std::optional<Value> decode(const std::string& text, const std::string& source = "");
     // MD5 hex of `data` followed by the salt.
     static std::string sign(const std::string& data);
 };

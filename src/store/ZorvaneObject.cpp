@@ -34,7 +34,7 @@ bool ZorvaneObject::load() {
     if (!FileSystem::exists(path)) return false;
     auto text = FileSystem::readFile(path);
     if (!text) return false;
-    auto document = SaveFile::decode(*text);
+    auto document = SaveFile::decode(*text, "Save file " + _className + "/" + _id + ".json");
     if (!document) return false;
     fill(*document);
     return true;

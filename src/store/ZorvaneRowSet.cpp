@@ -78,7 +78,8 @@ ZorvaneRowSet::ZorvaneRowSet(ZorvaneObject* zorvaneObject, std::string name, con
     for (const auto& cells : rawRows) {
         if (!cells.is_object()) continue;  // a row is a map of cells; anything else is no row
         auto row = ZorvaneRow::Make(this, cells);
-        put(row->rowKey(), std::move(row));
+        const std::string key = row->rowKey();
+        put(key, std::move(row));
     }
 }
 

@@ -1,0 +1,173 @@
+// Signed save files: the exact format, every way a load can fail, how a loaded document
+// becomes row sets, and writes that fail.
+
+#include <filesystem>
+
+#include "StoreFixture.h"
+#include "store/SaveFile.h"
+
+namespace vantrel::test {
+namespace {
+
+class SaveFileTest : public StoreTest {
+protected:
+    static int totalRows(ZorvaneObject& o) {
+        int n = 0;
+        for (auto& [name, set] : o.rowSets()) n += set->count();
+        return n;
+    }
+};
+
+TEST_F(SaveFileTest, WritesTheSignedFormatAndReadsItBack) {
+    {
+        User u("p1");
+        auto platform = u.platforms().get(1);
+        platform->set("loot", 3);
+        auto def = u.defaultRow();
+        def->set("session", 2);
+        def->set("t", 1.5);
+        def->set("f", 0.1f);
+        def->set("name", "Zoë");
+        ASSERT_TRUE(u.writeToFile());
+        EXPECT_FALSE(u.dirty());
+    }
+    const std::string text = readUser("p1");
+    const Value file = Value::parse(text);
+    ASSERT_TRUE(file.is_object());
+    std::vector<std::string> members;
+    for (auto& [k, v] : file.items()) members.push_back(k);
+    EXPECT_EQ(members, (std::vector<std::string>{"v", "d", "s"}));
+    EXPECT_EQ(text, file.dump());  // compact
+    EXPECT_EQ(file["v"], Value(1));
+    const std::string d = file["d"].get<std::string>();
+    EXPECT_EQ(file["s"].get<std::string>(), Helpers::MD5(d + VANTREL_SAVE_SALT));
+    EXPECT_EQ(file["s"].get<std::string>().size(), 32u);
+    EXPECT_EQ(Helpers::Base64Decode(d),
+              R"({"platforms":{"1":{"id":1,"loot":3}},"currencies":{},"stats":{},"loots":{},"loot_stats":{},)"
+              R"("default":{"":{"session":2,"t":1.5,"f":0.1,"name":"Zoë"}}})");
+
+    User back("p1");
+    EXPECT_FALSE(back.dirty());
+    EXPECT_EQ(back.raw().dump(), Helpers::Base64Decode(d));
+    EXPECT_TRUE(back.defaultRow()->raw()["session"].is_number_integer());
+    EXPECT_TRUE(back.defaultRow()->raw()["t"].is_number_float());
+    EXPECT_EQ(back.platforms().get(1)->get<int>("loot"), 3);
+}
+
+TEST_F(SaveFileTest, EveryLoadFailureGivesAnEmptyRecordAndKeepsTheFile) {
+    const std::string goodData = R"({"loots":{"1":{"id":1}}})";
+    const std::string goodD = Helpers::Base64Encode(goodData);
+    struct Case {
+        const char* name;
+        std::string text;  // empty: no file at all
+        bool logged;
+    };
+    const Case cases[] = {
+        {"no file", "", false},
+        {"not JSON", "{\"v\":1,", true},
+        {"blank", " ", true},
+        {"null", "null", false},
+        {"a list", "[1,2]", false},
+        {"no s", R"({"v":1,"d":")" + goodD + R"("})", false},
+        {"no v", R"({"d":")" + goodD + R"(","s":")" + Helpers::MD5(goodD + VANTREL_SAVE_SALT) + R"("})", false},
+        {"no d", R"({"v":1,"s":"x"})", false},
+        {"wrong signature", R"({"v":1,"d":")" + goodD + R"(","s":")" + Helpers::MD5(goodD) + R"("})", false},
+        {"d not text", R"({"v":1,"d":5,"s":"x"})", false},
+        {"d not Base64", R"({"v":1,"d":"!!!!","s":")" + Helpers::MD5(std::string("!!!!") + VANTREL_SAVE_SALT) + R"("})", false},
+        {"d not JSON", signedFile("{\"loots\":"), false},
+        {"d a list", signedFile("[1]"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataDir.path() + "/User");
+        if (!c.text.empty()) writeUser("bad", c.text);
+        LogCapture log;
+        {
+            User u("bad");
+            EXPECT_EQ(totalRows(u), 0);
+            EXPECT_EQ(u.rowSets().size(), 6u);
+            EXPECT_FALSE(u.dirty());
+        }
+        EXPECT_EQ(log.count("", LogType::Error), c.logged ? 1 : 0);
+        if (!c.text.empty()) {
+            EXPECT_EQ(readUser("bad"), c.text);
+        }
+    }
+    // The control: the same data, signed, loads.
+    writeUser("good", signedFile(goodData));
+    User good("good");
+    EXPECT_EQ(good.loots().count(), 1);
+
+    // The next change and save replace a damaged file.
+    writeUser("bad", "garbage");
+    User u("bad");
+    u.loots().get(4);
+    ASSERT_TRUE(u.writeToFile());
+    EXPECT_EQ(User("bad").loots().count(), 1);
+}
+
+TEST_F(SaveFileTest, LoadedRowsAreKeyedByTheirCellsNotByTheFile) {
+    writeUser("p", signedFile(R"({
+        "extra": {"1": {"id": 1}},
+        "platforms": {"a": {"id": 4, "loot": 1}, "x": {"id": 2, "loot": 1}, "y": {"id": 2, "loot": 9},
+                      "z": 5, "w": {"id": 3}},
+        "loots": [1, 2],
+        "default": {"": {"session": 2.0}}
+    })"));
+    User u("p");
+    EXPECT_EQ(u.rowSet("extra"), nullptr);
+    auto& p = u.platforms();
+    EXPECT_EQ(p.count(), 3);
+    std::vector<std::string> keys;
+    for (auto& [key, row] : p.entries()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"4", "2", "3"}));  // a later "2" replaces the earlier in place
+    EXPECT_EQ(p.get(2)->get<int>("loot"), 9);
+    EXPECT_EQ(u.loots().count(), 0);
+    EXPECT_EQ(u.get<int>("session"), 2);
+
+    // The next write keeps only the schema's row sets, and deleted rows are gone from the file.
+    p.get(3)->deleteRow();
+    ASSERT_TRUE(u.writeToFile());
+    EXPECT_EQ(User("p").raw().dump(),
+              R"({"platforms":{"4":{"id":4,"loot":1},"2":{"id":2,"loot":9}},"currencies":{},"stats":{},"loots":{},)"
+              R"("loot_stats":{},"default":{"":{"session":2.0}}})");
+}
+
+TEST_F(SaveFileTest, AFailedWriteLogsKeepsTheObjectDirtyAndSucceedsLater) {
+    User u("p");
+    u.loots().get(1);
+    // A file where the User folder should be: the folder cannot be made.
+    ASSERT_TRUE(FileSystem::writeFileAtomic(dataDir.path() + "/User", "in the way"));
+    LogCapture log;
+    EXPECT_FALSE(u.writeToFile());
+    EXPECT_TRUE(u.dirty());
+    EXPECT_EQ(log.count("Cannot write record User", LogType::Error), 1);
+    EXPECT_EQ(log.entries().size(), 1u);
+
+    FileSystem::removeFile(dataDir.path() + "/User");
+    EXPECT_TRUE(u.writeToFile());
+    EXPECT_FALSE(u.dirty());
+    EXPECT_EQ(User("p").loots().count(), 1);
+}
+
+TEST_F(SaveFileTest, IdsThatCouldLeaveTheFolderNeverTouchAFile) {
+    for (const char* id : {"", "../x", "a/b", "a\\b", "..", "tab\there", "nul\x01"})
+        EXPECT_FALSE(ZorvaneObject::IsSafeId(id)) << id;
+    EXPECT_FALSE(ZorvaneObject::IsSafeId(std::string(65, 'a')));
+    for (const char* id : {"a", "0f3c-uuid", "x.y", "Player_1"}) EXPECT_TRUE(ZorvaneObject::IsSafeId(id)) << id;
+    EXPECT_TRUE(ZorvaneObject::IsSafeId(std::string(64, 'a')));
+
+    // A signed file one folder up is not read through "../", and nothing is written there.
+    FileSystem::writeFileAtomic(dataDir.path() + "/outside.json", signedFile(R"({"loots":{"1":{"id":1}}})"));
+    LogCapture log;
+    User u("../outside");
+    EXPECT_EQ(u.loots().count(), 0);
+    u.loots().get(2);
+    EXPECT_FALSE(u.writeToFile());
+    EXPECT_EQ(log.count("", LogType::Error), 2);
+    EXPECT_EQ(User("../outside").loots().count(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dataDir.path() + "/User"));
+}
+
+}  // namespace
+}  // namespace vantrel::test
