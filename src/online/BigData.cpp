@@ -1,0 +1,48 @@
+#include "online/BigData.h"
+
+#include "core/Config.h"
+#include "core/Helpers.h"
+#include "engine/AnalyticsService.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "online/Authentication.h"
+#include "online/DeviceFacts.h"
+#include "online/Gateway.h"
+
+namespace vantrel {
+
+void BigData::Initialize() {
+    Debug::log("Analytics " + AnalyticsService::instance().version());
+    LogSessionBegin();
+}
+
+void BigData::LogEvent(const std::string& eventName, Value e) {
+    if (!e.is_object()) e = Value::object();
+    e["_name"] = eventName;
+    e["_userId"] = Authentication::UserId();
+    e["_appTime"] = fromFloat(static_cast<float>(Time::realtimeSinceStartup()));
+    e["_localTime"] = Helpers::UnixSystemTime();
+    e["_seq"] = sSeq;
+    e["_game"] = std::string(Config::GameShortId());
+    e["_session"] = Authentication::Session();
+    AnalyticsService::instance().customEvent(eventName, e);
+    Gateway::Send("event", std::move(e));
+    sSeq += 1;
+}
+
+void BigData::LogSessionBegin() {
+    Value e = Value::object();
+    addDeviceFacts(e);
+    e["_v"] = Config::Version;
+    e["_s"] = Config::SubVersion;
+    e["_b"] = Config::Build;
+    LogEvent("Session", std::move(e));
+}
+
+void BigData::LogSessionEnd() {
+    Value e = Value::object();
+    e["_battery"] = fromFloat(batteryLevel());
+    LogEvent("SessionEnd", std::move(e));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,91 @@
+#include <chrono>
+#include <thread>
+
+#include "core/BootStrap.h"
+#include "core/Game.h"
+#include "online/Gateway.h"
+#include "support/TestSupport.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+class GatewayTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        BootStrap::Reset();
+        Game::ResetStatics();
+        Gateway::Reset();
+        GameObject* root = scene().createObject("Game");
+        root->setActive(false);  // a hub that does not boot: these tests drive the gateway alone
+        hub = root->addComponent<Game>();
+        root->setActive(true);
+        BootStrap::Reset();
+    }
+    void TearDown() override {
+        Gateway::Reset();
+        EngineTest::TearDown();
+    }
+    // Steps frames until `done` holds or five seconds of real time pass (socket work is real I/O).
+    bool frameUntil(const std::function<bool()>& done) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    Game* hub = nullptr;
+};
+
+TEST_F(GatewayTest, UnsupportedSchemeReachesTheCaller) {
+    Gateway::Configure("http://localhost/prod/");
+    try {
+        Gateway::Initialize([] {});
+        FAIL() << "expected an error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Unsupported protocol: http");
+    }
+}
+
+TEST_F(GatewayTest, WithoutServerTheCallbackRunsAfterTwoSecondsAndTheTenthCloseFails) {
+    Gateway::Configure("ws://127.0.0.1:1/prod/");  // nothing listens on port 1
+    int called = 0;
+    Gateway::Initialize([&] { ++called; });
+    EXPECT_EQ(Gateway::Status() == ConnectionStatus::Connecting || Gateway::Status() == ConnectionStatus::Failed, true);
+    ASSERT_TRUE(frameUntil([] { return Gateway::Status() == ConnectionStatus::Failed; }));
+    EXPECT_EQ(Gateway::Failures(), 10);
+    EXPECT_EQ(called, 0);
+    seconds(2.1);
+    EXPECT_EQ(called, 1);
+    seconds(3);
+    EXPECT_EQ(called, 1);
+
+    int again = 0;
+    Gateway::Initialize([&] { ++again; });
+    EXPECT_EQ(again, 1) << "a second Initialize runs its callback at once";
+    EXPECT_EQ(Gateway::Failures(), 10);
+
+    for (int i = 0; i < 1005; ++i) Gateway::Send("event", Value::object());
+    EXPECT_EQ(Gateway::QueuedRequests(), Gateway::kDeadQueueLimit);
+    EXPECT_EQ(Gateway::DroppedRequests(), 5u);
+}
+
+TEST_F(GatewayTest, AnswersReachTheirCallbackOnceOnTheMainThread) {
+    std::vector<Value> got;
+    for (int i = 0; i < 4; ++i) Gateway::Send("session", Value::object(), [&](const Value& v) { got.push_back(v); });
+    EXPECT_EQ(Gateway::PendingCallbacks(), 4u);
+    Gateway::OnSocketMessage(R"({"_callback":"3","match":true})");
+    Gateway::OnSocketMessage(R"({"_callback":3,"again":true})");
+    Gateway::OnSocketMessage(R"({"match":true})");        // a push without id
+    Gateway::OnSocketMessage(R"([1,2,3])");               // not an object
+    Gateway::OnSocketMessage(R"({"_callback":"x"})");     // not an id
+    Gateway::OnSocketMessage("not json");
+    EXPECT_TRUE(got.empty()) << "answers run on the next frame";
+    frames(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["match"], true);
+    EXPECT_EQ(got[0]["_callback"], "3");
+    EXPECT_EQ(Gateway::PendingCallbacks(), 3u);
+}
