@@ -1,6 +1,41 @@
 #!/usr/bin/env bash
 # Starts the game from a build folder. When the reference server is built, it runs on
-# loopback for the length of the game and stops when the game exits.
+# loopback for the length of the game (the shipped game data, a database in the data folder)
+# and stops when the game exits; without it the game plays offline.
 set -euo pipefail
 builddir="$1"; shift
-exec "$builddir/src/app/vantrel" "$@"
+game="$builddir/src/app/vantrel"
+server="$builddir/server/vantrel-server"
+
+datadir=""
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  [ "${args[$i]}" = "--data-dir" ] && datadir="${args[$((i + 1))]:-}"
+done
+if [ -z "$datadir" ]; then
+  datadir="${XDG_DATA_HOME:-$HOME/.local/share}/Vantrel Studio/Vantrel"
+fi
+mkdir -p "$datadir"
+
+endpoint=()
+if [ -x "$server" ] && [[ " $* " != *" --endpoint "* ]]; then
+  log="$datadir/server.log"
+  "$server" --listen 127.0.0.1:0 --game-data "$(dirname "$0")/../assets/typeData.json" \
+    --db "$datadir/server.db" >"$log" 2>&1 &
+  server_pid=$!
+  trap 'kill -TERM "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 1 100); do
+    addr=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$log" | head -n 1)
+    [ -n "$addr" ] && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -n "${addr:-}" ]; then
+    echo "vantrel-server on $addr (log: $log)"
+    endpoint=(--endpoint "ws://$addr/prod/")
+  else
+    echo "vantrel-server did not start (see $log); playing offline" >&2
+  fi
+fi
+
+"$game" "${endpoint[@]}" "$@"
