@@ -136,9 +136,9 @@ TEST_F(EvaluateTest, TargetValuesOfEveryForm) {
 TEST_F(EvaluateTest, WeightedRandomDrawsAnIdFromTheNarrowedTableAtEveryEvaluation) {
     TypeSelect::Singleton().registerTable(
         "crates", TypeTable::Create("crates", Value::parse(R"({
-            "1": {"id": 1, "weight": 1, "tier": "a"},
-            "2": {"id": 2, "weight": 0, "tier": "b"},
-            "3": {"id": 3, "weight": 3, "tier": "a"}})")));
+            "1": {"id": 1, "weight": 1, "tier": 1},
+            "2": {"id": 2, "weight": 0, "tier": 2},
+            "3": {"id": 3, "weight": 3, "tier": 1}})")));
     int r = 1;
     TypeTable::SetRandomRange([&r](int, int) { return r; });
     ZorvaneMLPtr ml = make(total(R"(,"target":{"type":"weightedRandom","table":"crates","column":"weight"})"));
@@ -146,15 +146,20 @@ TEST_F(EvaluateTest, WeightedRandomDrawsAnIdFromTheNarrowedTableAtEveryEvaluatio
     r = 2;
     EXPECT_EQ(ml->target(), 3) << "drawn anew";
     r = 1;
-    // Triples compare the text of their target value; here the value is a number in text.
+    // Each triple's value is a target value, compared through its text form ("3" and 3 alike;
+    // a text that is no number stands for 0).
     auto narrowed = make(total(
-        R"(,"target":{"type":"weightedRandom","table":"crates","column":"weight","where":[["tier","=","a"],["weight","=","3"]]})"));
+        R"(,"target":{"type":"weightedRandom","table":"crates","column":"weight","where":[["tier","=",1],["weight","=","3"]]})"));
     EXPECT_EQ(narrowed->target(), 3);
     LogCapture log;
-    EXPECT_EQ(make(total(R"(,"target":{"type":"weightedRandom","table":"crates","column":"weight","where":[["tier","=","b"]]})"))
+    EXPECT_EQ(make(total(R"(,"target":{"type":"weightedRandom","table":"crates","column":"weight","where":[["tier","=",2]]})"))
                   ->target(),
               0);
     EXPECT_EQ(log.count("drew no row", LogType::Error), 1);
+    EXPECT_EQ(make(total(R"(,"target":{"type":"weightedRandom","table":"crates","column":"weight","where":[["tier","=","one"]]})"))
+                  ->target(),
+              0)
+        << "text that is no number stands for 0, which no tier holds";
     EXPECT_EQ(make(total(R"(,"target":{"type":"weightedRandom","table":"nope","column":"weight"})"))->target(), 0);
     EXPECT_TRUE(log.contains("Type table nope not found!"));
     EXPECT_EQ(make(total(R"(,"target":{"type":"weightedRandom","table":"crates","column":"missing"})"))->target(), 0);
