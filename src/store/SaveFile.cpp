@@ -18,8 +18,11 @@ std::string SaveFile::sign(const std::string& data) { return Helpers::MD5(data +
 
 std::string SaveFile::encode(const Value& document) {
     // Text that is not valid UTF-8 is written with replacement characters rather than failing.
-    const std::string json = document.dump(-1, ' ', false, Value::error_handler_t::replace);
-    const std::string d = Helpers::Base64Encode(json);
+    return wrap(document.dump(-1, ' ', false, Value::error_handler_t::replace));
+}
+
+std::string SaveFile::wrap(const std::string& documentJson) {
+    const std::string d = Helpers::Base64Encode(documentJson);
     // Base64 and hexadecimal need no escaping, so the wrapper is written directly.
     std::string out;
     out.reserve(d.size() + 64);

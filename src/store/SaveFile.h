@@ -15,6 +15,8 @@ public:
 
     // The compact file text of a data document.
     static std::string encode(const Value& document);
+    // The compact file text around the JSON text of a data document, taken as it is.
+    static std::string wrap(const std::string& documentJson);
     // The data document of a file's text, or nothing when the text is not JSON (logged as an
     // error with the parser's message), lacks a wrapper member, has a wrong signature, or its
     // data is not a Base64 JSON object (not logged). `source` names the file in the log line.

@@ -53,6 +53,7 @@ protected:
         ASSERT_TRUE(FileSystem::writeFileAtomic(userPath(id), text));
     }
     // A correctly signed file around any data text.
+    // Written out here rather than with the store's own writer, so the tests pin the format.
     static std::string signedFile(const std::string& dataJson) {
         std::string d = Helpers::Base64Encode(dataJson);
         return R"({"v":1,"d":")" + d + R"(","s":")" + Helpers::MD5(d + VANTREL_SAVE_SALT) + R"("})";
