@@ -11,7 +11,7 @@ void Sequence::addStep(Step s, double end) {
                                [](double start, const Step& o) { return start < o.start; });
     _lastStart = s.start;
     _steps.insert(at, std::move(s));
-    if (end > duration()) setDurationInternal(static_cast<float>(end));
+    if (end > duration()) setDurationInternal(end);
 }
 
 void Sequence::place(double start, TweenPtr t) {
@@ -39,12 +39,12 @@ std::shared_ptr<Sequence> Sequence::join(TweenPtr t) {
     place(_lastStart, std::move(t));
     return self();
 }
-std::shared_ptr<Sequence> Sequence::insert(float time, TweenPtr t) {
-    place(std::max(0.0f, time), std::move(t));
+std::shared_ptr<Sequence> Sequence::insert(double time, TweenPtr t) {
+    place(std::max(0.0, time), std::move(t));
     return self();
 }
 std::shared_ptr<Sequence> Sequence::appendInterval(float seconds) {
-    if (seconds > 0.0f) setDurationInternal(duration() + seconds);
+    if (seconds > 0.0f) setDurationInternal(duration() + double(seconds));
     return self();
 }
 std::shared_ptr<Sequence> Sequence::prependInterval(float seconds) {
@@ -58,15 +58,17 @@ std::shared_ptr<Sequence> Sequence::appendCallback(std::function<void()> fn) {
     placeCallback(duration(), std::move(fn));
     return self();
 }
-std::shared_ptr<Sequence> Sequence::insertCallback(float time, std::function<void()> fn) {
-    placeCallback(std::max(0.0f, time), std::move(fn));
+std::shared_ptr<Sequence> Sequence::insertCallback(double time, std::function<void()> fn) {
+    placeCallback(std::max(0.0, time), std::move(fn));
     return self();
 }
 
 void Sequence::renderLoop(double loopTime, int /*loopIndex*/) {
+    // At the loop's end every step is at its own end, whatever the rounding of the sums.
+    bool atEnd = loopTime >= duration();
     // Index loop: a callback may place more steps.
     for (size_t i = 0; i < _steps.size() && !isKilled(); ++i) {
-        if (loopTime < _steps[i].start) break;
+        if (!atEnd && loopTime < _steps[i].start) break;
         if (_steps[i].callback) {
             if (!_steps[i].fired) {
                 _steps[i].fired = true;
@@ -81,7 +83,8 @@ void Sequence::renderLoop(double loopTime, int /*loopIndex*/) {
             t->killQuietly();
             continue;
         }
-        t->gotoTime(loopTime - _steps[i].start);
+        double local = loopTime - _steps[i].start;
+        t->gotoTime(atEnd ? std::max(local, t->fullDuration()) : local);
     }
 }
 

@@ -22,15 +22,15 @@ namespace vantrel {
 
 class Sequence : public Tween {
 public:
-    Sequence() : Tween(0.0f) {}
+    Sequence() : Tween(0.0) {}
 
     std::shared_ptr<Sequence> append(TweenPtr t);
     std::shared_ptr<Sequence> join(TweenPtr t);
-    std::shared_ptr<Sequence> insert(float time, TweenPtr t);
+    std::shared_ptr<Sequence> insert(double time, TweenPtr t);
     std::shared_ptr<Sequence> appendInterval(float seconds);
     std::shared_ptr<Sequence> prependInterval(float seconds);
     std::shared_ptr<Sequence> appendCallback(std::function<void()> fn);
-    std::shared_ptr<Sequence> insertCallback(float time, std::function<void()> fn);
+    std::shared_ptr<Sequence> insertCallback(double time, std::function<void()> fn);
 
     int stepCount() const { return static_cast<int>(_steps.size()); }
 

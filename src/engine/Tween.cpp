@@ -9,16 +9,19 @@ namespace vantrel {
 namespace {
 // An endless loop of very short loops must not stall a long frame.
 constexpr int kMaxLoopsPerStep = 10000;
+// Times this close to a loop's end count as the end: sums of frame times and of step lengths
+// need not come out exactly equal in floating point.
+constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-Tween::Tween(float duration) : _duration(duration > 0.0f ? duration : 0.0f) {}
+Tween::Tween(double duration) : _duration(duration > 0 ? duration : 0) {}
 
 TweenPtr Tween::setEase(Ease ease) {
     _ease = ease;
     return shared_from_this();
 }
 TweenPtr Tween::setDelay(float seconds) {
-    _delay = seconds > 0.0f ? seconds : 0.0f;
+    _delay = seconds > 0.0f ? seconds : 0.0;
     return shared_from_this();
 }
 TweenPtr Tween::setLoops(int loops, LoopType type) {
@@ -58,11 +61,11 @@ TweenPtr Tween::onKill(std::function<void()> fn) {
 
 double Tween::fullDuration() const {
     if (_loops < 0) return std::numeric_limits<double>::infinity();
-    return double(_delay) + double(_duration) * _loops;
+    return _delay + _duration * _loops;
 }
 
 float Tween::easedFraction(double loopTime, int loopIndex) const {
-    float f = _duration > 0.0f ? static_cast<float>(loopTime / _duration) : 1.0f;
+    float f = _duration > 0 ? static_cast<float>(loopTime / _duration) : 1.0f;
     if (_loopType == LoopType::Yoyo && (loopIndex & 1)) f = 1.0f - f;
     return evaluateEase(_ease, f);
 }
@@ -71,22 +74,23 @@ void Tween::gotoTime(double t) {
     if (_killed || _completed) return;
     auto self = shared_from_this();  // a callback may drop the last outside reference
     _position = t < 0 ? 0 : t;
-    if (_position < _delay) return;
+    if (_position + kTimeEpsilon < _delay) return;
     if (!_started) {
         _started = true;
         begin();
     }
-    double local = _position - _delay;
+    double local = std::max(0.0, _position - _delay);
     bool endless = _loops < 0;
     // A loop of no length would repeat for ever within one instant: play it once.
-    if (_duration <= 0.0f) {
+    if (_duration <= 0) {
         renderLoop(0.0, 0);
         _completedLoops = endless ? 1 : _loops;
         if (_onUpdate) _onUpdate();
         finish();
         return;
     }
-    int target = static_cast<int>(std::min(std::floor(local / _duration), double(std::numeric_limits<int>::max() / 2)));
+    int target = static_cast<int>(
+        std::min(std::floor((local + kTimeEpsilon) / _duration), double(std::numeric_limits<int>::max() / 2)));
     int last = endless ? target : std::min(target, _loops);
     // Skip the middle of a huge jump; the loops that are skipped would not be seen anyway.
     if (last - _completedLoops > kMaxLoopsPerStep) _completedLoops = last - 1;
@@ -102,7 +106,7 @@ void Tween::gotoTime(double t) {
         finish();
         return;
     }
-    renderLoop(local - double(_duration) * _completedLoops, _completedLoops);
+    renderLoop(std::max(0.0, local - _duration * _completedLoops), _completedLoops);
     if (_killed) return;
     if (_onUpdate) _onUpdate();
 }
@@ -146,7 +150,7 @@ void Tween::kill(bool complete) {
         auto self = shared_from_this();
         if (_loops < 0) {
             // Finish the loop that is playing, then stop there.
-            double loopEnd = _delay + double(_duration) * (_completedLoops + 1);
+            double loopEnd = _delay + _duration * (_completedLoops + 1);
             _loops = _completedLoops + 1;
             gotoTime(loopEnd);
         } else {

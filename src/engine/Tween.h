@@ -70,8 +70,8 @@ public:
     bool targetLost() const { return _hasTarget && !_target; }
     const SceneThing* target() const { return _target.get(); }
 
-    float duration() const { return _duration; }
-    float delay() const { return _delay; }
+    double duration() const { return _duration; }
+    double delay() const { return _delay; }
     int loops() const { return _loops; }
     int completedLoops() const { return _completedLoops; }
     Ease ease() const { return _ease; }
@@ -82,7 +82,7 @@ public:
     double elapsed() const { return _position; }
 
 protected:
-    explicit Tween(float duration);
+    explicit Tween(double duration);
 
     // The tween's waiting ended: read start values.
     virtual void begin() {}
@@ -96,7 +96,7 @@ protected:
 
     // The eased progress of a loop, mirrored on the odd loops of a yoyo.
     float easedFraction(double loopTime, int loopIndex) const;
-    void setDurationInternal(float d) { _duration = d; }
+    void setDurationInternal(double d) { _duration = d; }
 
     Ease _ease = kDefaultEase;
     bool _relative = false;
@@ -112,8 +112,8 @@ private:
     void finish();
     void killQuietly();
 
-    float _duration;
-    float _delay = 0.0f;
+    double _duration;
+    double _delay = 0;
     int _loops = 1;
     LoopType _loopType = LoopType::Restart;
     Ref<SceneThing> _target;
@@ -139,7 +139,7 @@ public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(T)>;
 
-    Tweener(Getter get, Setter set, T end, float duration)
+    Tweener(Getter get, Setter set, T end, double duration)
         : Tween(duration), _get(std::move(get)), _set(std::move(set)), _endArg(end) {}
 
     // Start from this value instead of the current one.
@@ -158,7 +158,8 @@ protected:
     }
     void renderLoop(double loopTime, int loopIndex) override {
         float e = easedFraction(loopTime, loopIndex);
-        T v = _start + (_end - _start) * e;
+        // The ends exactly: start + (end - start) x 1 need not give end in floating point.
+        T v = e == 1.0f ? _end : (e == 0.0f ? _start : _start + (_end - _start) * e);
         if (_snapping) v = roundValue(v);
         if (_set) _set(v);
     }

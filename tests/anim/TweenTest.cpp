@@ -328,3 +328,17 @@ TEST_F(TweenTest, AnEngineResetDropsTheOldTweensAndTheNextEngineRunsNewOnes) {
     frames(4);
     EXPECT_FLOAT_EQ(b, 1.0f);
 }
+
+TEST_F(TweenTest, StepsAtTimesThatDoNotAddUpExactlyStillReachTheirEnds) {
+    backend().setFrameTime(1.0 / 60.0);
+    float a = 0.0f, b = 0.0f;
+    int ends = 0;
+    auto s = Tweens::sequence();
+    s->insert(0.3, tweenOf(a, 1.0f, 0.7f)->setDelay(0.1f)->onComplete([&] { ++ends; }));
+    s->insert(0.1, tweenOf(b, 2.0f, 0.2f)->setLoops(3)->onComplete([&] { ++ends; }));
+    s->onComplete([&] { ++ends; });
+    seconds(1.1);
+    EXPECT_EQ(ends, 3);
+    EXPECT_EQ(a, 1.0f);
+    EXPECT_EQ(b, 2.0f);
+}
