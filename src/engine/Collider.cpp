@@ -51,7 +51,7 @@ std::optional<Collider::Hit> BoxCollider::raycast(const Ray& ray, float maxDista
 Bounds BoxCollider::bounds() const {
     glm::mat4 world = transform().worldMatrix();
     glm::vec3 half = glm::abs(size) * 0.5f;
-    Bounds b{glm::vec3(world * glm::vec4(center - half, 1.0f)), glm::vec3(0.0f)};
+    Bounds b(glm::vec3(world * glm::vec4(center - half, 1.0f)), glm::vec3(0.0f));
     for (int i = 1; i < 8; ++i) {
         glm::vec3 corner = center + half * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
         b.encapsulate(glm::vec3(world * glm::vec4(corner, 1.0f)));

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
-#include "engine/PhysicsBounds.h"
+#include "engine/RenderBounds.h"
 #include "engine/Ray.h"
 
 namespace vantrel {

@@ -56,7 +56,7 @@ std::optional<Collider2D::Hit> BoxCollider2D::raycast(glm::vec2 origin, glm::vec
 Bounds BoxCollider2D::bounds() const {
     const Transform& t = transform();
     glm::vec2 half = glm::abs(size) * 0.5f;
-    Bounds b{t.transformPoint(glm::vec3(offset - half, 0.0f)), glm::vec3(0.0f)};
+    Bounds b(t.transformPoint(glm::vec3(offset - half, 0.0f)), glm::vec3(0.0f));
     b.encapsulate(t.transformPoint(glm::vec3(offset + glm::vec2(half.x, -half.y), 0.0f)));
     b.encapsulate(t.transformPoint(glm::vec3(offset + glm::vec2(-half.x, half.y), 0.0f)));
     b.encapsulate(t.transformPoint(glm::vec3(offset + half, 0.0f)));
@@ -93,7 +93,7 @@ std::optional<Collider2D::Hit> CircleCollider2D::raycast(glm::vec2 origin, glm::
 
 Bounds CircleCollider2D::bounds() const {
     float r = worldRadius();
-    return Bounds{transform().transformPoint(glm::vec3(offset, 0.0f)), glm::vec3(r, r, 0.0f)};
+    return Bounds(transform().transformPoint(glm::vec3(offset, 0.0f)), glm::vec3(2.0f * r, 2.0f * r, 0.0f));
 }
 
 }  // namespace vantrel
