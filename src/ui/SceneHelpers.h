@@ -1,0 +1,111 @@
+#pragma once
+// Scene-side helpers of the game's toolbox (its text and number helpers are core/Helpers.h):
+// making objects from templates, layers, bounds, fitting and relating cameras, the safe area,
+// the vibration switch and the app-store link. Also the two companions CameraFinder (the
+// game's two cameras by name) and ScreenPosition (a point given in many forms, seen from one
+// camera and placed in another's space).
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/Helpers.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/RenderBounds.h"
+#include "engine/Sequence.h"
+#include "ui/Haptics.h"
+
+namespace vantrel {
+
+namespace Helpers {
+
+// Whether a resource path names a template: looked up once per path, failures kept too.
+inline std::map<std::string, bool> sPrefabs;
+
+// Whether `name` names a template (cached).
+bool ResourceLoad(const std::string& name);
+// A new object built from the template at `name`, or null after the logs "Cannot locate <name>"
+// and the reason.
+GameObject* Create(const std::string& name, Transform* parent = nullptr);
+
+void SetLayerRecursively(GameObject* g, int layer);
+
+enum class BoundingMethod { Mesh = 0, Collider = 1, Collider2D = 2 };
+
+// The box around the shapes of the objects (their renderers, 3D colliders or 2D colliders),
+// of each object alone or with its descendants. No shape at all gives the empty box at the origin.
+::vantrel::Bounds Bounds(const std::vector<GameObject*>& gameObjects, BoundingMethod method, bool includingChildren);
+
+// The half height of an orthographic view centred on the origin that shows `bounds` with the
+// given paddings (fractions of the screen), the safe area optionally added to them.
+float CalculateOrthoSize(const ::vantrel::Bounds& bounds, bool useSafeArea, float paddingTop, float paddingRight,
+                         float paddingBottom, float paddingLeft);
+
+// A point seen by `current` placed where `target` sees the same viewport point: an interface
+// element over a world object, or the reverse.
+glm::vec3 PositionCameraRelative(glm::vec3 position, const Camera& current, const Camera& target, bool atZero);
+
+// The screen's safe area in pixels (x, y, width, height). Desktop screens have no cut-outs:
+// the whole screen.
+Rect SafeArea();
+
+// The player's vibration choice ("vibrate" of the default row: 0 or missing = on).
+bool VibrateEnabled();
+void SetVibrateEnabled(bool enabled);
+// Feedback of `type` from the device's haptics, when vibration is on.
+void Vibrate(HapticTypes type);
+
+// Opens the app's page in the platform's store; other platforms only log "App Store".
+void OpenAppStore();
+inline std::string sAppStoreURL = "https://apps.apple.com/us/app/id";
+inline std::string sPlayStoreURL = "https://play.google.com/store/apps/details";
+
+}  // namespace Helpers
+
+// The game's two cameras: on "Main Camera" and on "UI Camera", looked up on first read and again
+// whenever the kept one has been destroyed.
+class CameraFinder {
+public:
+    static Camera* Main();
+    static Camera* UI();
+
+private:
+    static inline Ref<Camera> sMain;
+    static inline Ref<Camera> sUI;
+};
+
+// A point named in one of many ways (see Source), seen by `_currentCam` and converted into
+// `_targetCam`'s space.
+class ScreenPosition {
+public:
+    using Ptr = std::shared_ptr<ScreenPosition>;
+    // Nothing; an object name or a JSON list of names (the first that exists); a transform or
+    // object; a world point; an existing screen position.
+    using Source = std::variant<std::monostate, std::string, Transform*, GameObject*, glm::vec3, Ptr>;
+
+    static Ptr Create(const Source& o, Camera* objectCamera = nullptr, Camera* outputSpace = nullptr);
+
+    glm::vec3 position() const;
+
+    bool useDefault() const { return _useDefault; }
+    Transform* transform() const { return _object ? _transform : nullptr; }
+
+private:
+    void resolveName(const std::string& text);
+    glm::vec3 point() const;
+
+    Ref<GameObject> _object;
+    Transform* _transform = nullptr;
+    glm::vec3 _raw{0.0f};
+    bool _useDefault = false;
+    Ref<Camera> _currentCam;
+    Ref<Camera> _targetCam;
+};
+
+}  // namespace vantrel
