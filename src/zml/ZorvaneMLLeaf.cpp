@@ -1,5 +1,7 @@
 #include "zml/ZorvaneMLLeaf.h"
 
+#include <cstring>
+
 #include "engine/Log.h"
 #include "gamedata/TypeSelect.h"
 #include "store/ZorvaneObject.h"
@@ -34,7 +36,8 @@ bool ZorvaneMLLeaf::canAfford() {
     if (!need({"operator"})) return false;
     const std::optional<double> amount = measure();
     if (!amount) return false;
-    return compare(text("operator"), *amount, target());
+    std::string scratch;
+    return compare(textOf("operator", scratch), *amount, target());
 }
 
 double ZorvaneMLLeaf::target() {
@@ -66,17 +69,28 @@ std::string ZorvaneMLLeaf::typeValue(const std::string& column) const {
     return v ? toText(*v) : std::string();
 }
 
-bool ZorvaneMLLeaf::has(const char* key) const { return _data->is_object() && _data->contains(key); }
+bool ZorvaneMLLeaf::has(const char* key) const { return member(key) != nullptr; }
 
+// A token map has a handful of members; a plain scan that compares lengths first is much
+// cheaper than the map's own lookup, which measures the key at every member.
 const Value* ZorvaneMLLeaf::member(const char* key) const {
     if (!_data->is_object()) return nullptr;
-    auto it = _data->find(key);
-    return it == _data->end() ? nullptr : &*it;
+    const std::string_view wanted(key);
+    for (const auto& [name, value] : _data->get_ref<const Value::object_t&>())
+        if (name.size() == wanted.size() && std::memcmp(name.data(), wanted.data(), wanted.size()) == 0) return &value;
+    return nullptr;
 }
 
 std::string ZorvaneMLLeaf::text(const char* key) const {
     const Value* v = member(key);
     return v ? toText(*v) : std::string();
+}
+
+const std::string& ZorvaneMLLeaf::textOf(const char* key, std::string& scratch) const {
+    const Value* v = member(key);
+    if (v && v->is_string()) return v->get_ref<const std::string&>();
+    scratch = v ? toText(*v) : std::string();
+    return scratch;
 }
 
 bool ZorvaneMLLeaf::need(std::initializer_list<const char*> keys) {

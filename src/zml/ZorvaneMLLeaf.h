@@ -49,6 +49,9 @@ protected:
     bool has(const char* key) const;
     const Value* member(const char* key) const;
     std::string text(const char* key) const;
+    // The text form without a copy when the member is text already (the common case), else
+    // written into `scratch`.
+    const std::string& textOf(const char* key, std::string& scratch) const;
     // True when every key is present; otherwise logs the first missing key once.
     bool need(std::initializer_list<const char*> keys);
     // Logs `message` as an error, the first time only, so a faulty token evaluated every frame

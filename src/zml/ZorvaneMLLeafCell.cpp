@@ -30,8 +30,10 @@ ZorvaneMLLeafCell::~ZorvaneMLLeafCell() { unlisten(); }
 
 std::shared_ptr<ZorvaneRow> ZorvaneMLLeafCell::row() {
     if (!need({"rowSet", "rowKey"})) return nullptr;
-    ZorvaneRowSet* set = findRowSet(rowSet(), _rowSetMissing);
+    std::string scratch;
+    ZorvaneRowSet* set = findRowSet(textOf("rowSet", scratch), _rowSetMissing);
     if (!set) return nullptr;
+    if (ZorvaneRowPtr found = set->findByKey(textOf("rowKey", scratch))) return found;
     // Numbers and texts go in as they are (5 and "5" have the same key); other values as text.
     const Value& key = *member("rowKey");
     ZorvaneRowPtr r = (*set)[key.is_string() || key.is_number_integer() ? key : Value(toText(key))];
@@ -41,7 +43,8 @@ std::shared_ptr<ZorvaneRow> ZorvaneMLLeafCell::row() {
 
 std::optional<double> ZorvaneMLLeafCell::current(ZorvaneRow& r) {
     try {
-        return r.get<double>(column());
+        std::string scratch;
+        return r.get<double>(textOf("column", scratch));
     } catch (const std::exception& e) {
         fault("ZML cell " + describe() + " does not hold a number: " + e.what());
         return std::nullopt;
