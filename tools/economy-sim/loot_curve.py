@@ -3,21 +3,22 @@
 
 Writes the "loots" table of assets/typeData.json from the curve below and leaves every other
 table of the document as it is. Run it after changing a number here, then check the pacing
-with the economy simulation (tools/economy-sim) and the document with `vantrel-data check`.
+with the economy simulation (vantrel-economy-sim --check-pacing) and the document with
+`vantrel-data check`.
 
     tools/economy-sim/loot_curve.py [path/to/typeData.json]
 
 The curve:
 - cps: level 1 earns CPS_1 coins per second; each level earns RATIO_FIRST times the one below
-  at the bottom, easing to RATIO_LAST at the top, so a merge always gains income (r / 2 > 1)
-  and the gain shrinks as the game goes on.
+  at the bottom, moving to RATIO_LAST at the top, so a merge always gains income (r / 2 > 1).
 - price of level 1: BUY1_BASE, times BUY1_GROWTH per purchase. Cheap at the start, it soon
   costs more per coin of income than the shop's levels, so buying level 1 fades out.
-- price of a shop level n: its cps times a payback time that grows by PAYBACK_GROWTH per level
-  (higher levels take longer to earn their price back), times PRICE_GROWTH[n] per purchase.
-- unlocked_by: the shop sells level n once the player has had level n + gap, the gap widening
-  from 3 to 5 as the game goes on, so the shop always sells "yesterday's" levels.
-- best_drop: a crate holds at most about half the best level reached (never the best itself).
+- price of a shop level n: its cps times a payback time that follows the intended pace of the
+  game at the level that unlocks it (minutes_per_level times PAYBACK), times a factor per
+  purchase that rises from SHOP_GROWTH_LOW to SHOP_GROWTH_HIGH.
+- unlocked_by: the shop sells level n once the player has had level n + gap (gap 3, then 4),
+  so it always sells levels the player has left behind; the last levels only after the top.
+- best_drop: a crate holds levels well below the best reached: 1 at first, best - 9 late.
 - platforms_given / grass_given: the milestones below grow the board from 4 platforms (1 grass)
   to 20 (13 grass).
 """
@@ -28,31 +29,52 @@ from pathlib import Path
 
 LEVELS = 32
 
-CPS_1 = 2.0
-RATIO_FIRST = 2.5
-RATIO_LAST = 2.2
+CPS_1 = 1.0
+RATIO_FIRST = 2.2
+RATIO_LAST = 2.5
 
-BUY1_BASE = 100.0
-BUY1_GROWTH = 1.08
+BUY1_BASE = 600
+BUY1_GROWTH = 1.15
 
-PAYBACK_2 = 45.0         # seconds for a level-2 loot on grass to earn its first price back
-PAYBACK_GROWTH = 1.12    # per level above 2
-SHOP_GROWTH_LOW = 1.12   # price factor per purchase of a shop level, at level 2 ...
-SHOP_GROWTH_HIGH = 1.20  # ... rising to this at the top
+SHOP_GROWTH_LOW = 1.10   # price factor per purchase of a shop level, at level 2 ...
+SHOP_GROWTH_HIGH = 1.14  # ... rising to this at the top
+
+
+def minutes_per_level(m):
+    """The intended pace: minutes an active player spends going from level m to m + 1.
+
+    The shop (level 5) after about 5 minutes, level 12 after about 1.5 hours, then each level
+    17 % longer than the one before, some 65 hours of play to the top.
+    """
+    if m <= 4:
+        return 1.0
+    if m <= 11:
+        return 3.0 * 1.43 ** (m - 5)
+    return 30.0 * 1.17 ** (m - 12)
+
+
+# A level sold from level m on earns its price back in PAYBACK[m] times minutes_per_level(m).
+# The factors are calibrated with the economy simulation (calibrate.py) so that the simulated
+# player keeps the intended pace.
+PAYBACK_DEFAULT = 2.6
+PAYBACK = {5: 5.438, 6: 4.864, 7: 4.432, 8: 4.204, 9: 4.063, 10: 3.964, 11: 3.763, 12: 3.399, 13: 3.049, 14: 2.854, 15: 2.631, 17: 2.34, 18: 2.187, 19: 2.19, 20: 2.239, 21: 2.27, 22: 2.285, 23: 2.307, 24: 2.352, 25: 2.403, 26: 2.411, 27: 2.402, 28: 2.41, 29: 2.419, 30: 2.438, 31: 2.472}
 
 
 def unlock_gap(level):
-    if level <= 10:
-        return 3
-    if level <= 20:
-        return 4
-    return 5
+    return 3 if level <= 12 else 4
 
 
 def best_drop(level):
-    if level <= 3:
+    """Crates feed the early game and stay a side dish later: about a fifth of the progress."""
+    if level <= 4:
         return 1
-    return max(1, (level + 1) // 2)
+    if level <= 8:
+        return 2
+    if level <= 10:
+        return 3
+    if level <= 13:
+        return 4
+    return level - 9
 
 
 # level -> (platforms given, grass given) when the level is first reached
@@ -78,19 +100,20 @@ def number(x):
     return int(x) if float(x).is_integer() and abs(x) < 2 ** 53 else x
 
 
-def loots():
+def loots(payback=None):
+    payback = PAYBACK if payback is None else payback
     rows = OrderedDict()
     cps = CPS_1
     for n in range(1, LEVELS + 1):
+        t = (n - 2) / (LEVELS - 2)
         if n > 1:
-            t = (n - 2) / (LEVELS - 2)
             cps *= RATIO_FIRST + (RATIO_LAST - RATIO_FIRST) * t
         shown_cps = sig3(cps)
         if n == 1:
             base, growth = BUY1_BASE, BUY1_GROWTH
         else:
-            base = sig3(shown_cps * PAYBACK_2 * PAYBACK_GROWTH ** (n - 2))
-            t = (n - 2) / (LEVELS - 2)
+            unlock = n + unlock_gap(n)
+            base = sig3(shown_cps * 60 * minutes_per_level(unlock) * payback.get(unlock, PAYBACK_DEFAULT))
             growth = round(SHOP_GROWTH_LOW + (SHOP_GROWTH_HIGH - SHOP_GROWTH_LOW) * t, 3)
         unlocked_by = 0 if n == 1 else min(LEVELS, n + unlock_gap(n))
         given, grass = MILESTONES.get(n, (0, 0))
@@ -108,12 +131,20 @@ def loots():
     return rows
 
 
-def main():
-    path = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2] / "assets" / "typeData.json"
+def default_path():
+    return Path(__file__).resolve().parents[2] / "assets" / "typeData.json"
+
+
+def write(path, payback=None):
     doc = json.loads(path.read_text(encoding="utf-8"), object_pairs_hook=OrderedDict)
-    doc["data"]["loots"] = loots()
+    doc["data"]["loots"] = loots(payback)
     doc["data"].move_to_end("loots", last=False)
     path.write_text(json.dumps(doc, indent=2, ensure_ascii=False) + "\n", encoding="utf-8")
+
+
+def main():
+    path = Path(sys.argv[1]) if len(sys.argv) > 1 else default_path()
+    write(path)
     total_platforms = 4 + sum(p for p, _ in MILESTONES.values())
     total_grass = 1 + sum(g for _, g in MILESTONES.values())
     print(f"wrote {LEVELS} loot levels to {path}: board grows to {total_platforms} platforms, {total_grass} grass")
