@@ -13,6 +13,8 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "online/Gateway.h"
+#include "online/OnlineBoot.h"
 
 namespace vantrel {
 
@@ -48,8 +50,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     return std::nullopt;
 }
 
-void wireBootServices(const AppOptions& /*options*/) {
-    // Each subsystem adds its own line here as it lands.
+void wireBootServices(const AppOptions& options) {
+    if (!options.endpoint.empty()) Gateway::Configure(options.endpoint);
+    wireDataAndOnlineBoot();
 }
 
 void buildMainScene(const AppOptions& /*options*/) {

@@ -1,0 +1,48 @@
+#include "online/OnlineBoot.h"
+
+#include "core/BootStrap.h"
+#include "core/Game.h"
+#include "gamedata/SettingsBase.h"
+#include "gamedata/TypeDataLoader.h"
+#include "online/Attribution.h"
+#include "online/Authentication.h"
+#include "online/BigData.h"
+#include "online/BucketTests.h"
+#include "online/ErrorReporting.h"
+#include "online/Gateway.h"
+#include "store/User.h"
+
+namespace vantrel {
+
+void wireDataAndOnlineBoot() {
+    TypeDataLoader::SetServerCheck([](const Value& request, TypeDataLoader::ReplyHandler onReply) {
+        if (Gateway::Status() != ConnectionStatus::Connected) return false;
+        Gateway::Send("session", request, [onReply = std::move(onReply)](const Value& reply) { onReply(reply); });
+        return true;
+    });
+    TypeDataLoader::SetBucketProvider([]() -> std::optional<int32_t> {
+        User* me = Game::Me();
+        if (!me) return std::nullopt;
+        return me->defaultRow()->get<int32_t>("bucket");
+    });
+    ErrorReporting::SaveFileProvider() = []() -> Value {
+        User* me = Game::Me();
+        return me ? me->raw() : Value::object();
+    };
+    Gateway::OnBeforeClose() = [] { BigData::LogSessionEnd(); };
+
+    auto& s = BootStrap::services();
+    s.settingsInitialize = [] { SettingsBase::Initialize(); };
+    s.errorReportingInitialize = [] { ErrorReporting::Initialize(); };
+    s.authenticationInitialize = [] { Authentication::Initialize(); };
+    s.loadFromFile = [] { TypeDataLoader::LoadFromFile(); };
+    s.bigDataInitialize = [] { BigData::Initialize(); };
+    s.gatewayInitialize = [](BootStrap::Callback cb) { Gateway::Initialize(std::move(cb)); };
+    s.updateFromServer = [](std::function<void(bool)> cb) { TypeDataLoader::UpdateFromServer(std::move(cb)); };
+    s.attributionInitialize = [] { Attribution::Initialize(); };
+    s.bucketTestsInitialize = [] { BucketTests::Initialize(); };
+    s.applyMasks = [] { TypeDataLoader::ApplyMasks(); };
+    s.notificationsInitialize = [] { Notifications::Initialize(); };
+}
+
+}  // namespace vantrel
