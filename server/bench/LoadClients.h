@@ -1,0 +1,33 @@
+#pragma once
+// Load for the server benchmarks: connections that send one frame over and over as fast as
+// the server takes them, and beside them one connection that measures round trips.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantrel::bench {
+
+struct LoadOptions {
+    std::uint16_t port = 0;
+    int floodClients = 8;
+    std::string floodFrame;
+    bool drainAnswers = false;  // read and discard what comes back on the flood connections
+    std::string probeFrame;     // sent one at a time; the next one after its answer arrived
+    std::chrono::milliseconds duration{3000};
+};
+
+struct LoadResult {
+    double seconds = 0;
+    std::uint64_t floodFramesSent = 0;
+    std::vector<double> roundTripsMs;  // sorted
+    double percentile(double p) const;
+};
+
+LoadResult runLoad(const LoadOptions& options);
+
+// A fresh temporary folder (left for the caller to remove).
+std::string makeTempDir();
+
+}  // namespace vantrel::bench
