@@ -43,13 +43,13 @@ void TypeDataLoader::LoadFromFile() {
 void TypeDataLoader::LoadDocument(std::string_view text) {
     auto& registry = TypeSelect::Singleton();
     std::optional<Value> doc = TypeDataDocument::Parse(text);
-    const Value* data = nullptr;
+    Value* data = nullptr;
     if (doc && doc->is_object()) {
         auto it = doc->find("data");
         if (it != doc->end() && it->is_object()) data = &*it;
     }
     if (data) {
-        for (auto& [name, value] : data->items()) registry.registerTable(name, TypeTable::Create(name, value));
+        for (auto& [name, value] : data->items()) registry.registerTable(name, TypeTable::Create(name, std::move(value)));
     } else {
         Debug::log("Error parsing type data");
     }

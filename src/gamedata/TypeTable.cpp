@@ -33,7 +33,7 @@ bool contains(const std::vector<std::string>& values, const std::string& text) {
 
 }  // namespace
 
-TypeTablePtr TypeTable::Create(std::string name, const Value& data) {
+TypeTablePtr TypeTable::Create(std::string name, Value data) {
     TypeTablePtr table(new TypeTable(std::move(name)));
     if (!data.is_object()) return table;
     for (auto& [key, value] : data.items()) {
@@ -41,7 +41,7 @@ TypeTablePtr TypeTable::Create(std::string name, const Value& data) {
             Debug::logWarning("Type table " + table->_name + ": row " + key + " is not an object");
             continue;
         }
-        Value columns = value;
+        Value columns = std::move(value);
         if (!columns.contains("id")) columns["id"] = key;
         auto row = std::make_shared<TypeRow>(toText(columns["id"]), table);
         row->_columns = std::move(columns);

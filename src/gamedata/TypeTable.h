@@ -31,7 +31,7 @@ public:
     // Builds the rows from the table's JSON form: an object of row key -> column map. A row
     // without "id" gets its key as id text. A table value that is not an object gives an
     // empty table; a row value that is not an object is skipped with a warning.
-    static TypeTablePtr Create(std::string name, const Value& data);
+    static TypeTablePtr Create(std::string name, Value data);
     // A table over existing rows (they keep the table they were built in).
     static TypeTablePtr Create(std::string name, std::vector<Entry> rows);
 
