@@ -36,17 +36,17 @@ bool ZorvaneObject::load() {
     if (!text) return false;
     auto document = SaveFile::decode(*text, "Save file " + _className + "/" + _id + ".json");
     if (!document) return false;
-    fill(*document);
+    fill(std::move(*document));
     return true;
 }
 
-void ZorvaneObject::fill(const Value& document) {
+void ZorvaneObject::fill(Value document) {
     _rowSets.clear();
     auto schema = Config::ZorvaneSchema().find(_className);
     if (schema == Config::ZorvaneSchema().end()) return;
     for (const auto& [name, keys] : schema->second) {
         auto member = document.find(name);
-        auto set = member != document.end() ? std::make_unique<ZorvaneRowSet>(this, name, *member)
+        auto set = member != document.end() ? std::make_unique<ZorvaneRowSet>(this, name, std::move(*member))
                                             : std::make_unique<ZorvaneRowSet>(this, name);
         _rowSets.emplace_back(name, std::move(set));
     }
@@ -87,6 +87,18 @@ Value ZorvaneObject::raw() const {
     return document;
 }
 
+std::string ZorvaneObject::rawText() const {
+    std::string out = "{";
+    for (size_t i = 0; i < _rowSets.size(); ++i) {
+        if (i > 0) out += ',';
+        out += Value(_rowSets[i].first).dump();
+        out += ':';
+        _rowSets[i].second->appendRawText(out);
+    }
+    out += '}';
+    return out;
+}
+
 bool ZorvaneObject::writeToFile() {
     if (!_dirty) return true;
     _dirty = false;
@@ -95,7 +107,7 @@ bool ZorvaneObject::writeToFile() {
     if (data.empty()) error = "no data folder is set";
     else if (!IsSafeId(_id)) error = "its id cannot name a file";
     else if (FileSystem::makeDirectories(data + "/" + _className, &error) &&
-             FileSystem::writeFileAtomic(filePath(), SaveFile::encode(raw()), &error))
+             FileSystem::writeFileAtomic(filePath(), SaveFile::wrap(rawText()), &error))
         return true;
     // Nothing is lost: the object stays dirty and the next autosave tries again.
     _dirty = true;

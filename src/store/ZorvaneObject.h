@@ -38,6 +38,8 @@ public:
 
     // The data document: row-set name -> that set's raw().
     Value raw() const;
+    // raw() as compact JSON text, written without building the document first.
+    std::string rawText() const;
 
     // Writes the file when the object is dirty. A failed write logs one error, keeps the object
     // dirty (so the next autosave tries again) and returns false.
@@ -53,7 +55,7 @@ public:
 
 private:
     bool load();
-    void fill(const Value& document);
+    void fill(Value document);
     void startEmpty();
 
     std::string _className;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "engine/Log.h"
 #include "store/Schema.h"
@@ -18,6 +19,9 @@ std::string joinKey(const std::vector<Value>& parts) {
     }
     return key;
 }
+
+// Compact, like Value::dump(); text that is not valid UTF-8 gets replacement characters.
+void appendJson(std::string& out, const Value& v) { out += v.dump(-1, ' ', false, Value::error_handler_t::replace); }
 
 // What `where` compares a missing cell as: the zero value of the kind it is compared with.
 Value zeroOfKind(const Value& v) {
@@ -74,10 +78,22 @@ ZorvaneRowSet::ZorvaneRowSet(ZorvaneObject* zorvaneObject, std::string name, std
 
 ZorvaneRowSet::ZorvaneRowSet(ZorvaneObject* zorvaneObject, std::string name, const Value& rawRows)
     : _zorvaneObject(zorvaneObject), _name(std::move(name)) {
+    load(rawRows);
+}
+
+ZorvaneRowSet::ZorvaneRowSet(ZorvaneObject* zorvaneObject, std::string name, Value&& rawRows)
+    : _zorvaneObject(zorvaneObject), _name(std::move(name)) {
+    load(std::move(rawRows));
+}
+
+template <class Rows>
+void ZorvaneRowSet::load(Rows&& rawRows) {
     if (!rawRows.is_object()) return;
-    for (const auto& cells : rawRows) {
+    for (auto& cells : rawRows) {
         if (!cells.is_object()) continue;  // a row is a map of cells; anything else is no row
-        auto row = ZorvaneRow::Make(this, cells);
+        ZorvaneRowPtr row;
+        if constexpr (std::is_rvalue_reference_v<Rows&&>) row = ZorvaneRow::Make(this, std::move(cells));
+        else row = ZorvaneRow::Make(this, cells);
         const std::string key = row->rowKey();
         put(key, std::move(row));
     }
@@ -169,6 +185,19 @@ Value ZorvaneRowSet::raw() const {
     Value out = Value::object();
     for (const auto& [key, row] : _rows) out[key] = row->raw();
     return out;
+}
+
+void ZorvaneRowSet::appendRawText(std::string& out) const {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, row] : _rows) {
+        if (!first) out += ',';
+        first = false;
+        appendJson(out, Value(key));
+        out += ':';
+        appendJson(out, row->raw());
+    }
+    out += '}';
 }
 
 ZorvaneRowSet ZorvaneRowSet::where(const std::string& column, const std::string& oper, const Value& value) const {

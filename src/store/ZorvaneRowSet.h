@@ -36,6 +36,8 @@ public:
     // A set built from a member of a data document: every member's value is a row's cells;
     // keys are computed from the cells (a later row with the same key replaces an earlier one).
     ZorvaneRowSet(ZorvaneObject* zorvaneObject, std::string name, const Value& rawRows);
+    // The same, taking the cells over from the member instead of copying them.
+    ZorvaneRowSet(ZorvaneObject* zorvaneObject, std::string name, Value&& rawRows);
 
     ZorvaneRowSet(ZorvaneRowSet&&) = default;
     ZorvaneRowSet& operator=(ZorvaneRowSet&&) = default;
@@ -63,6 +65,8 @@ public:
     void becomeDirty();
     // Row key -> the row's cells.
     Value raw() const;
+    // Appends raw() as compact JSON text, without building it first.
+    void appendRawText(std::string& out) const;
 
     // Queries. Filtered sets and lists are snapshots of which rows are in the set; cell
     // changes of those rows show through them.
@@ -114,6 +118,8 @@ public:
 private:
     friend class ZorvaneRow;
     ZorvaneRowPtr create(Value vals);
+    template <class Rows>
+    void load(Rows&& rawRows);
     // Stores under the key, replacing a row of the same key in its place.
     void put(const std::string& key, ZorvaneRowPtr row);
     void eraseAt(size_t index);

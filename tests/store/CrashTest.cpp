@@ -36,6 +36,7 @@ int64_t stateOf(User& user) {
 }
 
 struct Progress {
+    std::atomic<bool> writing;  // the child has opened the record and writes
     std::atomic<int64_t> done;  // the last state whose write returned
 };
 
@@ -51,17 +52,19 @@ TEST_F(CrashTest, AKilledWriterLeavesTheLastOrThePreviousState) {
         ASSERT_TRUE(user.writeToFile());
     }
     std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> delayMicros(0, 4000);
+    std::uniform_int_distribution<int> delayMicros(0, 3000);
     int64_t state = 1;
     int advanced = 0;
     for (int round = 0; round < 300; ++round) {
         progress->done = state;
+        progress->writing = false;
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             try {
                 User user("crash");
-                for (int64_t n = stateOf(user);; ) {
+                progress->writing = true;
+                for (int64_t n = stateOf(user);;) {
                     writeState(user, ++n);
                     if (user.writeToFile()) progress->done = n;
                 }
@@ -69,6 +72,8 @@ TEST_F(CrashTest, AKilledWriterLeavesTheLastOrThePreviousState) {
             }
             _exit(1);
         }
+        // The kill lands at a random moment among the writes, however slowly the child starts.
+        for (int spins = 0; !progress->writing && spins < 20000; ++spins) usleep(50);
         usleep(static_cast<useconds_t>(delayMicros(rng)));
         kill(child, SIGKILL);
         int status = 0;

@@ -28,6 +28,7 @@ TEST_F(SaveFileTest, WritesTheSignedFormatAndReadsItBack) {
         def->set("t", 1.5);
         def->set("f", 0.1f);
         def->set("name", "Zoë");
+        EXPECT_EQ(u.rawText(), u.raw().dump());
         ASSERT_TRUE(u.writeToFile());
         EXPECT_FALSE(u.dirty());
     }
@@ -52,6 +53,18 @@ TEST_F(SaveFileTest, WritesTheSignedFormatAndReadsItBack) {
     EXPECT_TRUE(back.defaultRow()->raw()["session"].is_number_integer());
     EXPECT_TRUE(back.defaultRow()->raw()["t"].is_number_float());
     EXPECT_EQ(back.platforms().get(1)->get<int>("loot"), 3);
+}
+
+TEST_F(SaveFileTest, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+    {
+        User u("p");
+        u.stats().get("bad\xff")->set("c", std::string("x\xc3"));
+        ASSERT_TRUE(u.writeToFile());
+    }
+    User back("p");
+    ASSERT_EQ(back.stats().count(), 1);
+    EXPECT_EQ(back.stats().first()->get<std::string>("tag"), "bad\xef\xbf\xbd");
+    EXPECT_EQ(back.stats().first()->get<std::string>("c"), "x\xef\xbf\xbd");
 }
 
 TEST_F(SaveFileTest, EveryLoadFailureGivesAnEmptyRecordAndKeepsTheFile) {
