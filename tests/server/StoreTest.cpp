@@ -1,0 +1,207 @@
+#include <future>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Report.h"
+#include "Schema.h"
+#include "Sqlite.h"
+#include "Store.h"
+#include "support/TestSupport.h"
+
+namespace vantrel::test {
+namespace {
+
+using namespace server;
+using namespace std::chrono_literals;
+
+EventRecord event(const std::string& name, std::optional<std::string> user = std::nullopt, int seq = 0) {
+    EventRecord e;
+    e.receivedAt = 1.7e9;
+    e.name = name;
+    e.userId = std::move(user);
+    e.seq = seq;
+    e.body = "{\"_name\":\"" + name + "\",\"_seq\":" + std::to_string(seq) + "}";
+    return e;
+}
+
+std::int64_t count(const std::string& db, const char* sql) {
+    Database d(db, Database::Mode::ReadOnly);
+    Statement q(d, sql);
+    q.step();
+    return q.columnInt(0);
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    StoreOptions options(std::chrono::milliseconds delay = 20ms) {
+        StoreOptions o;
+        o.path = path;
+        o.maxDelay = delay;
+        return o;
+    }
+    TempDir dir;
+    std::string path = dir.path() + "/server.db";
+};
+
+TEST_F(StoreTest, WritesInBatchesAndKeepsEveryColumn) {
+    auto o = options(10s);
+    o.maxBatch = 100;
+    Store store(o);
+    for (int i = 0; i < 250; ++i) ASSERT_EQ(store.submit(event("Tick", "u", i)), Store::Submit::Accepted);
+    store.flush();
+    auto s = store.stats();
+    EXPECT_EQ(s.stored, 250u);
+    EXPECT_GE(s.batches, 1u);
+    EXPECT_LE(s.batches, 3u);
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 250);
+    EXPECT_EQ(count(path, "SELECT SUM(seq) FROM events"), 249 * 250 / 2);
+
+    EventRecord e = event("Full");
+    e.appTime = 2.5;
+    e.game = "vantrel";
+    store.submit(std::move(e));
+    store.flush();
+    Database d(path, Database::Mode::ReadOnly);
+    Statement q(d, "SELECT name, user_id IS NULL, game, session IS NULL, body FROM events WHERE name = 'Full'");
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.columnText(0), "Full");
+    EXPECT_EQ(q.columnInt(1), 1);
+    EXPECT_EQ(q.columnText(2), "vantrel");
+    EXPECT_EQ(q.columnInt(3), 1);
+    EXPECT_EQ(q.columnText(4), "{\"_name\":\"Full\",\"_seq\":0}");
+    Statement mode(d, "PRAGMA journal_mode");
+    mode.step();
+    EXPECT_EQ(mode.columnText(0), "wal");
+}
+
+TEST_F(StoreTest, CloseWritesWhatIsStillQueuedAndCompletionsFollowTheCommit) {
+    Store store(options(1h));
+    std::promise<std::int64_t> seenAtCompletion;
+    JoinRecord j;
+    j.userId = "u";
+    j.bucket = 12;
+    j.bucketTest = 3;
+    j.body = "{}";
+    for (int i = 0; i < 10; ++i) store.submit(event("Queued"));
+    store.submit(std::move(j), [&](bool ok) {
+        seenAtCompletion.set_value(ok ? count(path, "SELECT COUNT(*) FROM bucket_joins") : -1);
+    });
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 0);  // still waiting for its batch
+    store.close();
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 10);
+    EXPECT_EQ(seenAtCompletion.get_future().get(), 1);
+    EXPECT_EQ(store.submit(event("Late")), Store::Submit::Closed);
+}
+
+TEST_F(StoreTest, FullQueueLeavesTheRecordWithTheCallerAndWakesItWhenThereIsRoom) {
+    auto o = options(1h);
+    o.capacity = 4;
+    o.reserve = 2;
+    Store store(o);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(store.submit(event("Bulk")), Store::Submit::Accepted);
+
+    std::promise<void> woken;
+    Record held = event("Held");
+    EXPECT_EQ(store.submit(std::move(held), {}, [&] { woken.set_value(); }), Store::Submit::Full);
+    EXPECT_EQ(std::get<EventRecord>(held).name, "Held");  // not moved away
+
+    // Game-data checks still get in, up to the reserve.
+    SessionRecord check;
+    check.body = "{}";
+    EXPECT_EQ(store.submit(SessionRecord(check)), Store::Submit::Accepted);
+    EXPECT_EQ(store.submit(SessionRecord(check)), Store::Submit::Accepted);
+    EXPECT_EQ(store.submit(SessionRecord(check)), Store::Submit::Full);
+    EXPECT_TRUE(store.submitNow(SessionRecord(check)));  // over the bound, for a closing connection
+
+    store.flush();
+    EXPECT_EQ(woken.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(store.submit(std::move(held)), Store::Submit::Accepted);
+    store.close();
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events WHERE name = 'Held'"), 1);
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM sessions"), 3);
+}
+
+TEST_F(StoreTest, SchemaIsVersionedAndANewerOrForeignFileIsRefused) {
+    {
+        Store store(options());
+        store.submit(event("Kept"));
+    }
+    {
+        Database d(path, Database::Mode::ReadWriteCreate);
+        EXPECT_EQ(schemaVersion(d), kSchemaVersion);
+    }
+    {
+        Store again(options());  // reopening keeps the rows
+        again.flush();
+    }
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 1);
+
+    {
+        Database d(path, Database::Mode::ReadWriteCreate);
+        d.exec("UPDATE schema_version SET version = 99");
+    }
+    EXPECT_THROW(Store{options()}, SqliteError);
+    EXPECT_THROW(readReport(path), SqliteError);
+
+    std::string foreign = dir.path() + "/foreign.db";
+    {
+        Database d(foreign, Database::Mode::ReadWriteCreate);
+        d.exec("CREATE TABLE notes (text TEXT)");
+    }
+    auto o = options();
+    o.path = foreign;
+    EXPECT_THROW(Store{o}, SqliteError);
+    EXPECT_THROW(readReport(dir.path() + "/missing.db"), SqliteError);
+}
+
+TEST_F(StoreTest, ReportCountsWhatWasStored) {
+    {
+        Store store(options());
+        for (int i = 0; i < 3; ++i) store.submit(event("Session", "u1", i));
+        store.submit(event("LootUnlocked", "u2"));
+        store.submit(event("LootUnlocked", std::nullopt));
+        for (const char* condition : {"boom", "boom", "bad\nline\x1b[31m"}) {
+            ErrorRecord e;
+            e.condition = condition;
+            e.userId = "u3";
+            e.body = "{}";
+            store.submit(std::move(e));
+        }
+        for (auto [test, bucket] : {std::pair{3, 12}, {3, 12}, {3, 13}}) {
+            JoinRecord j;
+            j.userId = "u1";
+            j.bucketTest = test;
+            j.bucket = bucket;
+            j.body = "{}";
+            store.submit(std::move(j));
+        }
+        SessionRecord s;
+        s.body = "{}";
+        store.submit(SessionRecord(s));
+        s.matched = true;
+        store.submit(SessionRecord(s));
+    }
+    ReportData r = readReport(path);
+    using P = std::pair<std::string, std::int64_t>;
+    EXPECT_EQ(r.eventsByName, (std::vector<P>{{"Session", 3}, {"LootUnlocked", 2}}));
+    EXPECT_EQ(r.distinctUsers, 3);
+    EXPECT_EQ(r.errorsByCondition, (std::vector<P>{{"boom", 2}, {"bad\nline\x1b[31m", 1}}));
+    ASSERT_EQ(r.joinsByBucket.size(), 2u);
+    EXPECT_EQ(r.joinsByBucket[0].bucket, 12);
+    EXPECT_EQ(r.joinsByBucket[0].joins, 2);
+    EXPECT_EQ(r.sessionChecks, 2);
+    EXPECT_EQ(r.sessionMatches, 1);
+
+    std::ostringstream text;
+    printReport(r, text);
+    EXPECT_NE(text.str().find("       3  Session\n"), std::string::npos);
+    EXPECT_NE(text.str().find("distinct users: 3\n"), std::string::npos);
+    EXPECT_NE(text.str().find("       2  3.12\n"), std::string::npos);
+    // Client text cannot start a new line or send terminal escapes.
+    EXPECT_NE(text.str().find("bad\\x0aline\\x1b[31m"), std::string::npos);
+    EXPECT_EQ(text.str().find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vantrel::test
