@@ -154,8 +154,11 @@ EconomyData loadEconomy(const Value& document, int bucket) {
     if (e.levels.empty()) throw std::runtime_error("the loots table is empty");
 
     const Value& platforms = table(data, "platforms");
-    e.ordinaryMultiplier = toFloat(column(platforms.at("1"), "1", "cps_multiplier"));
-    e.grassMultiplier = toFloat(column(platforms.at("2"), "2", "cps_multiplier"));
+    for (const char* kind : {"1", "2"}) {
+        if (!platforms.contains(kind)) throw std::runtime_error(std::string("the platforms table has no row ") + kind);
+    }
+    e.ordinaryMultiplier = toFloat(column(platforms["1"], "1", "cps_multiplier"));
+    e.grassMultiplier = toFloat(column(platforms["2"], "2", "cps_multiplier"));
     applySettings(data, e.settings);
     return e;
 }
