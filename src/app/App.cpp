@@ -80,6 +80,9 @@ int runApp(const AppOptions& options) {
     while (engine.step()) {
         if (options.seconds && Time::time() >= *options.seconds - 1e-9) engine.requestQuit();
     }
+    // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
+    // wait (briefly) for both to leave before the process ends.
+    Gateway::Reset();
     return 0;
 }
 

@@ -1,0 +1,6 @@
+# The whole game against the real vantrel-server started as a child process.
+list(APPEND TEST_DEPS vantrel_app_lib SQLite::SQLite3)
+cmake_language(DEFER CALL target_sources test_e2e PRIVATE ${CMAKE_SOURCE_DIR}/tests/server/ServerProcess.cpp)
+cmake_language(DEFER CALL target_compile_definitions test_e2e PRIVATE
+  VANTREL_SERVER_EXE="$<TARGET_FILE:vantrel-server>")
+cmake_language(DEFER CALL add_dependencies test_e2e vantrel-server)
