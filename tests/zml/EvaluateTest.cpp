@@ -179,7 +179,7 @@ TEST_F(EvaluateTest, RelativeTargetsAddTheStoredBaseline) {
     EXPECT_FLOAT_EQ(ml->progressPercentHuman(), 0.5f);
     EXPECT_FALSE(ml->canAfford());
     EXPECT_TRUE(leaf(ml, 0).hasRelativeProgress());
-    EXPECT_EQ(dynamic_cast<ZorvaneMLLeaf&>(leaf(ml, 0)).relativeProgress(), 5);
+    EXPECT_EQ(leaf(ml, 0).relativeProgress(), 5);
     EXPECT_EQ(make(total(R"(,"relative":"quest")"))->target(), 0) << "no target: no baseline either";
     EXPECT_EQ(make(total(R"(,"target":1,"relative":"fresh")"))->target(), 1) << "a new baseline row reads 0";
 }
