@@ -1,5 +1,3 @@
-#include <typeinfo>
-
 #include "store/User.h"
 #include "zml/ZorvaneMLLeafCell.h"
 #include "zml/ZorvaneMLLeafMethod.h"
