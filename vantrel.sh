@@ -4,6 +4,7 @@
 #   ./vantrel.sh test [preset]         set up, build and run every test (default preset: dev)
 #   ./vantrel.sh build [preset]        set up and build only
 #   ./vantrel.sh bench                 build (release) and run the benchmarks
+#   ./vantrel.sh fuzz [seconds]        build the fuzz targets (Clang) and run each briefly
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -32,6 +33,31 @@ build() {
   cmake --build --preset "$preset"
 }
 
+# Every parser of outside input has a libFuzzer target; run each for a few seconds on a copy
+# of its seed corpus (fuzz/corpus/<name>, server/fuzz/corpus/<name>). Needs Clang.
+fuzz_briefly() {
+  local seconds="${1:-3}"
+  command -v clang++ >/dev/null || { echo "clang++ not found: fuzz targets skipped"; return 0; }
+  build fuzz
+  local work; work=$(mktemp -d)
+  local failed=0
+  for target in build/fuzz/fuzz/fuzz_* build/fuzz/server/fuzz_*; do
+    [ -x "$target" ] || continue
+    local name; name=$(basename "$target"); name=${name#fuzz_}
+    local seeds=()
+    for d in fuzz/corpus/$name server/fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
+    mkdir -p "$work/$name"
+    if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
+         "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1; then
+      echo "fuzz $name: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$work/$name.log" | tail -1 | grep -o '[0-9]*$' || echo '?') runs, no faults"
+    else
+      echo "fuzz $name: FAILED"; tail -n 40 "$work/$name.log"; failed=1
+    fi
+  done
+  rm -rf "$work"
+  return $failed
+}
+
 verb="${1:-play}"
 [ $# -gt 0 ] && shift
 case "$verb" in
@@ -45,6 +71,11 @@ case "$verb" in
     install_missing
     build "$preset"
     ctest --preset "$preset"
+    [ "$preset" = "dev" ] && fuzz_briefly
+    ;;
+  fuzz)
+    install_missing
+    fuzz_briefly "${1:-3}"
     ;;
   build)
     install_missing
@@ -56,7 +87,7 @@ case "$verb" in
     for b in build/release/bench/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
   *)
-    echo "usage: $0 {play|test [preset]|build [preset]|bench}" >&2
+    echo "usage: $0 {play|test [preset]|build [preset]|bench|fuzz [seconds]}" >&2
     exit 64
     ;;
 esac
