@@ -1,5 +1,8 @@
 #include "store/SaveFile.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "BuildSettings.h"
 #include "core/Helpers.h"
 #include "engine/Log.h"
@@ -12,9 +15,37 @@ namespace {
 constexpr const char* kSalt = VANTREL_SAVE_SALT;
 static_assert(std::char_traits<char>::length(VANTREL_SAVE_SALT) == 32, "VANTREL_SAVE_SALT must have 32 characters");
 
+// Reads `prefix`, then characters of `allowed` up to the closing quote.
+bool takeString(std::string_view& text, std::string_view prefix, bool (*allowed)(char), std::string_view& out) {
+    if (text.substr(0, prefix.size()) != prefix) return false;
+    text.remove_prefix(prefix.size());
+    size_t n = 0;
+    while (n < text.size() && allowed(text[n])) ++n;
+    if (n == text.size() || text[n] != '"') return false;
+    out = text.substr(0, n);
+    text.remove_prefix(n + 1);
+    return true;
+}
+
+bool isBase64(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '='; }
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// The files this store writes have exactly this shape, whose strings need no unescaping; they
+// are read without the general parser, which would copy the long "d" text a byte at a time.
+// Any other text, valid JSON or not, goes through the parser.
+bool splitOwnFormat(const std::string& file, std::string_view& d, std::string_view& s) {
+    std::string_view text(file);
+    return takeString(text, "{\"v\":1,\"d\":\"", isBase64, d) && takeString(text, ",\"s\":\"", isHex, s) && text == "}";
+}
+
 }  // namespace
 
-std::string SaveFile::sign(const std::string& data) { return Helpers::MD5(data + kSalt); }
+std::string SaveFile::sign(std::string_view data) {
+    std::string salted;
+    salted.reserve(data.size() + 32);
+    salted.append(data).append(kSalt);
+    return Helpers::MD5(salted);
+}
 
 std::string SaveFile::encode(const Value& document) {
     // Text that is not valid UTF-8 is written with replacement characters rather than failing.
@@ -37,6 +68,8 @@ std::string SaveFile::wrap(const std::string& documentJson) {
 }
 
 std::optional<Value> SaveFile::decode(const std::string& text, const std::string& source) {
+    std::string_view ownD, ownS;
+    if (splitOwnFormat(text, ownD, ownS)) return decodeData(ownD, ownS);
     Value file;
     try {
         file = Value::parse(text);
@@ -48,8 +81,11 @@ std::optional<Value> SaveFile::decode(const std::string& text, const std::string
     const Value& d = file["d"];
     const Value& s = file["s"];
     if (!d.is_string() || !s.is_string()) return std::nullopt;
-    const std::string& data = d.get_ref<const std::string&>();
-    if (sign(data) != s.get_ref<const std::string&>()) return std::nullopt;
+    return decodeData(d.get_ref<const std::string&>(), s.get_ref<const std::string&>());
+}
+
+std::optional<Value> SaveFile::decodeData(std::string_view data, std::string_view signature) {
+    if (sign(data) != signature) return std::nullopt;
     try {
         Value document = Value::parse(Helpers::Base64Decode(data));
         if (!document.is_object()) return std::nullopt;

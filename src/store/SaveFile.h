@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Value.h"
 
@@ -22,7 +23,11 @@ public:
     // data is not a Base64 JSON object (not logged). `source` names the file in the log line.
     static std::optional<Value> decode(const std::string& text, const std::string& source = "");
     // MD5 hex of `data` followed by the salt.
-    static std::string sign(const std::string& data);
+    static std::string sign(std::string_view data);
+
+private:
+    // The document inside a "d" text whose signature is "s".
+    static std::optional<Value> decodeData(std::string_view data, std::string_view signature);
 };
 
 }  // namespace vantrel

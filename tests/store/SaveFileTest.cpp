@@ -106,10 +106,11 @@ TEST_F(SaveFileTest, EveryLoadFailureGivesAnEmptyRecordAndKeepsTheFile) {
             EXPECT_EQ(readUser("bad"), c.text);
         }
     }
-    // The control: the same data, signed, loads.
+    // The controls: the same data, signed, loads; also when the wrapper is laid out otherwise.
     writeUser("good", signedFile(goodData));
-    User good("good");
-    EXPECT_EQ(good.loots().count(), 1);
+    EXPECT_EQ(User("good").loots().count(), 1);
+    writeUser("good", "{ \"s\": \"" + Helpers::MD5(goodD + VANTREL_SAVE_SALT) + "\",\n \"d\": \"" + goodD + "\", \"v\": 2 }");
+    EXPECT_EQ(User("good").loots().count(), 1);
 
     // The next change and save replace a damaged file.
     writeUser("bad", "garbage");
