@@ -1,0 +1,30 @@
+#include "engine/RenderPass.h"
+
+#include "engine/RenderContext.h"
+#include "engine/RenderOrder.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/ui/CanvasDraw.h"
+#include "engine/ui/CanvasUpdate.h"
+
+namespace vantrel {
+
+void RenderPass::render(Scene& scene, RenderContext& ctx) {
+    ctx.beginFrame();
+    CanvasUpdate::run(scene);
+    glm::ivec2 size = ctx.outputSize();
+    // Below every camera: black.
+    ctx.fillRect(Rect{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)}, {0, 0, 0, 1}, true);
+    for (const RenderOrderView& v : RenderOrder::build(scene, size)) {
+        ctx.pushClip(v.view.viewport);
+        if (v.camera && v.background.a > 0.0f) ctx.fillRect(v.view.viewport, v.background, v.background.a >= 1.0f);
+        for (const RenderItem& item : v.items) {
+            if (item.canvas) CanvasDraw::draw(*item.canvas, ctx, v.view);
+            else item.renderer->draw(ctx, v.view, 1.0f);
+        }
+        ctx.popClip();
+    }
+    ctx.endFrame();
+}
+
+}  // namespace vantrel

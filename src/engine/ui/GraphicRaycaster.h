@@ -1,0 +1,11 @@
+#pragma once
+// Lets pointer events reach the graphics of the canvas on the same object (the graphics whose
+// nearest canvas it is). Without it, a canvas's graphics are drawn but never hit.
+
+#include "engine/Component.h"
+
+namespace vantrel {
+
+class GraphicRaycaster : public Component {};
+
+}  // namespace vantrel
