@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Tweens.h"
+#include "engine/ui/Image.h"
 
 namespace vantrel {
 
@@ -125,6 +126,23 @@ SequencePtr ABAnimation::Burst_Model(SequencePtr s, const AnimationMethod& anima
                                      OnDestroy onDestroy) {
     return Burst(std::move(s), animationMethod, [modelPath] { return ModelMaker(modelPath); }, from, to, amount,
                  duration, interval, std::move(onDestroy));
+}
+
+SequencePtr ABAnimation::Burst_Sprite(SequencePtr s, const AnimationMethod& animationMethod,
+                                      const std::string& spritePath, const ScreenPosition::Source& from,
+                                      const ScreenPosition::Source& to, int amount, float duration, float interval,
+                                      OnDestroy onDestroy) {
+    return Burst(std::move(s), animationMethod, [spritePath] { return SpriteMaker(spritePath); }, from, to, amount,
+                 duration, interval, std::move(onDestroy));
+}
+
+GameObject* ABAnimation::SpriteMaker(const std::string& spritePath) {
+    GameObject* g = Engine::instance().scene().createUIObject(spritePath);
+    auto* image = g->addComponent<Image>();
+    image->sprite = Helpers::Create<Sprite>(spritePath);
+    image->raycastTarget = false;
+    if (image->sprite) image->setNativeSize();
+    return g;
 }
 
 GameObject* ABAnimation::ModelMaker(const std::string& modelPath) { return Helpers::Create(modelPath); }

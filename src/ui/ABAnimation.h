@@ -49,12 +49,17 @@ public:
     static SequencePtr Burst(SequencePtr s, const AnimationMethod& animationMethod, const ArtGenerator& artGenerator,
                              const ScreenPosition::Source& from, const ScreenPosition::Source& to, int amount,
                              float duration, float interval, OnDestroy onDestroy = nullptr);
+    static SequencePtr Burst_Sprite(SequencePtr s, const AnimationMethod& animationMethod, const std::string& spritePath,
+                                    const ScreenPosition::Source& from, const ScreenPosition::Source& to, int amount,
+                                    float duration, float interval, OnDestroy onDestroy = nullptr);
     static SequencePtr Burst_Model(SequencePtr s, const AnimationMethod& animationMethod, const std::string& modelPath,
                                    const ScreenPosition::Source& from, const ScreenPosition::Source& to, int amount,
                                    float duration, float interval, OnDestroy onDestroy = nullptr);
 
     // Hides `g` and returns a new sequence whose first step shows it at `from` (resolved now).
     static SequencePtr SetUpArt(GameObject* g, const ScreenPosition::Source& from);
+    // An interface image of the sprite at `spritePath` that lets touches through.
+    static GameObject* SpriteMaker(const std::string& spritePath);
     // An instance of the template at `modelPath`.
     static GameObject* ModelMaker(const std::string& modelPath);
 

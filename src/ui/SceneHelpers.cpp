@@ -11,7 +11,10 @@
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "engine/SpriteLibrary.h"
+#include "engine/ui/RectLayout.h"
 #include "gamedata/Settings.h"
 #include "store/User.h"
 #include "ui/ABAnimation.h"
@@ -26,13 +29,36 @@ bool ResourceLoad(const std::string& name) {
     return it->second;
 }
 
+template <>
+SpritePtr ResourceLoad<Sprite>(const std::string& name) {
+    auto it = sPrefabsT.find(name);
+    if (it == sPrefabsT.end()) it = sPrefabsT.emplace(name, SpriteLibrary::load(name)).first;
+    return it->second;
+}
+
+namespace {
+void logMissing(const std::string& name, const char* kind) {
+    Debug::log("Cannot locate " + name);
+    Debug::log(std::string("No ") + kind + " is registered under the resource path \"" + name + "\"");
+}
+}  // namespace
+
 GameObject* Create(const std::string& name, Transform* parent) {
     GameObject* g = ResourceLoad(name) ? Resources::instantiate(name, parent) : nullptr;
-    if (!g) {
-        Debug::log("Cannot locate " + name);
-        Debug::log("No template is registered under the resource path \"" + name + "\"");
-    }
+    if (!g) logMissing(name, "template");
     return g;
+}
+
+template <>
+SpritePtr Create<Sprite>(const std::string& name) {
+    SpritePtr s = ResourceLoad<Sprite>(name);
+    if (!s) logMissing(name, "sprite");
+    return s;
+}
+
+void SetCanvasLayer(Transform* t, CanvasManager::Layer layer) { CanvasManager::SetCanvasLayer(t, layer); }
+void SetCanvasLayer(GameObject* g, CanvasManager::Layer layer) {
+    if (g) CanvasManager::SetCanvasLayer(&g->transform(), layer);
 }
 
 void SetLayerRecursively(GameObject* g, int layer) {
@@ -59,7 +85,7 @@ void collectBounds(GameObject& g, bool includingChildren, std::vector<::vantrel:
     for (GameObject* g : gameObjects) {
         if (!g) continue;
         switch (method) {
-            case BoundingMethod::Mesh: break;  // drawings report no bounds yet
+            case BoundingMethod::Mesh: collectBounds<Renderer>(*g, includingChildren, boxes); break;
             case BoundingMethod::Collider: collectBounds<Collider>(*g, includingChildren, boxes); break;
             case BoundingMethod::Collider2D: collectBounds<vantrel::Collider2D>(*g, includingChildren, boxes); break;
         }
@@ -218,14 +244,6 @@ void ScreenPosition::resolveName(const std::string& text) {
 
 namespace {
 
-// The size of an interface element, from its own layout and its parents' up to the canvas
-// (the screen).
-glm::vec2 rectSize(const RectTransform& r) {
-    auto* parent = r.parent() ? r.parent()->gameObject().rectTransform() : nullptr;
-    glm::vec2 parentSize = parent ? rectSize(*parent) : glm::vec2(Engine::instance().screenSize());
-    return r.sizeIn(parentSize);
-}
-
 GameObject* firstFallback() {
     for (const std::string& n : ABAnimation::DefaultFallbackLocation)
         if (GameObject* g = Engine::instance().scene().find(n)) return g;
@@ -242,8 +260,8 @@ glm::vec3 ScreenPosition::point() const {
     if (!_transform) return _raw;
     if (!_object) return glm::vec3(0.0f);  // the object has been destroyed since
     if (auto* r = _object->rectTransform()) {
-        glm::vec2 centre = (glm::vec2(0.5f) - r->pivot) * rectSize(*r);
-        return r->transformPoint(glm::vec3(centre, 0.0f));
+        Rect rect = RectLayout::rect(*r);
+        return r->transformPoint(glm::vec3(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f, 0.0f));
     }
     return _transform->position();
 }

@@ -19,6 +19,8 @@
 #include "engine/Object.h"
 #include "engine/RenderBounds.h"
 #include "engine/Sequence.h"
+#include "engine/Sprite.h"
+#include "ui/CanvasManager.h"
 #include "ui/Haptics.h"
 
 namespace vantrel {
@@ -28,11 +30,29 @@ namespace Helpers {
 // Whether a resource path names a template: looked up once per path, failures kept too.
 inline std::map<std::string, bool> sPrefabs;
 
+// Sprites by resource path, loaded once per path, failures kept too.
+inline std::map<std::string, SpritePtr> sPrefabsT;
+
 // Whether `name` names a template (cached).
 bool ResourceLoad(const std::string& name);
+// The sprite at `name` (cached), or null.
+template <class T>
+std::shared_ptr<T> ResourceLoad(const std::string& name);
+template <>
+SpritePtr ResourceLoad<Sprite>(const std::string& name);
+
 // A new object built from the template at `name`, or null after the logs "Cannot locate <name>"
 // and the reason.
 GameObject* Create(const std::string& name, Transform* parent = nullptr);
+// The resource of type T at `name` (sprites are shared, not copied), or null after the same logs.
+template <class T>
+std::shared_ptr<T> Create(const std::string& name);
+template <>
+SpritePtr Create<Sprite>(const std::string& name);
+
+// Moves an interface object onto a layer of the main canvas, above everything already there.
+void SetCanvasLayer(Transform* t, CanvasManager::Layer layer);
+void SetCanvasLayer(GameObject* g, CanvasManager::Layer layer);
 
 void SetLayerRecursively(GameObject* g, int layer);
 
