@@ -1,8 +1,12 @@
 // The floor for bench_server: a bare Beast echo server on the same threads and the same load
 // (8 connections sending the event frame, one timing round trips of the session frame). What
 // it reaches is what the network stack and the WebSocket framing allow before any work.
+// mode 0 echoes every frame (the plain echo server, which writes back all the flood as well);
+// mode 1 echoes only the probe's frames and drops the flood after reading it, as the real
+// server does with events, so it is the closer floor for ingest.
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,7 +31,8 @@ const char* const kEvent =
     R"("_localTime":1733312345.125,"_seq":42,"_game":"vantrel","_session":7,"route":"event"})";
 const char* const kSession = R"({"v":1,"s":0,"b":7,"game":"vantrel","time":"bench-1","route":"session","_callback":0})";
 
-std::atomic<std::uint64_t> gEchoed{0};
+std::atomic<std::uint64_t> gRead{0};
+bool gEchoFlood = true;
 
 class Echo : public std::enable_shared_from_this<Echo> {
 public:
@@ -42,10 +47,14 @@ private:
     void read() {
         _ws.async_read(_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return;
+            gRead.fetch_add(1, std::memory_order_relaxed);
+            if (!gEchoFlood && self->_buffer.size() == std::strlen(kEvent)) {
+                self->_buffer.consume(self->_buffer.size());
+                return self->read();
+            }
             self->_ws.text(self->_ws.got_text());
             self->_ws.async_write(self->_buffer.data(), [self](beast::error_code ec, std::size_t) {
                 if (ec) return;
-                gEchoed.fetch_add(1, std::memory_order_relaxed);
                 self->_buffer.consume(self->_buffer.size());
                 self->read();
             });
@@ -65,6 +74,7 @@ void accept(tcp::acceptor& a, asio::io_context& ioc) {
 
 void BM_EchoFloor(benchmark::State& state) {
     int threads = static_cast<int>(state.range(0));
+    gEchoFlood = state.range(1) == 0;
     asio::io_context ioc(threads);
     tcp::acceptor acceptor(ioc, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     auto port = acceptor.local_endpoint().port();
@@ -73,9 +83,9 @@ void BM_EchoFloor(benchmark::State& state) {
     for (int i = 0; i < threads; ++i) pool.emplace_back([&] { ioc.run(); });
 
     for (auto _ : state) {
-        auto before = gEchoed.load();
-        auto r = vantrel::bench::runLoad({port, 8, kEvent, true, kSession, std::chrono::milliseconds(4000)});
-        state.counters["echoed_per_s"] = static_cast<double>(gEchoed.load() - before) / r.seconds;
+        auto before = gRead.load();
+        auto r = vantrel::bench::runLoad({port, 8, kEvent, gEchoFlood, kSession, std::chrono::milliseconds(4000)});
+        state.counters["read_per_s"] = static_cast<double>(gRead.load() - before) / r.seconds;
         state.counters["sent_per_s"] = static_cast<double>(r.floodFramesSent) / r.seconds;
         state.counters["probe_p50_ms"] = r.percentile(50);
         state.counters["probe_p99_ms"] = r.percentile(99);
@@ -84,7 +94,7 @@ void BM_EchoFloor(benchmark::State& state) {
     ioc.stop();
     for (auto& t : pool) t.join();
 }
-BENCHMARK(BM_EchoFloor)->Arg(4)->ArgName("io_threads")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EchoFloor)->Args({4, 0})->Args({4, 1})->ArgNames({"io_threads", "mode"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

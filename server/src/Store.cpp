@@ -48,31 +48,27 @@ Store::~Store() { close(); }
 
 bool Store::push(Record&& record, Completion&& done, bool bounded, Wake&& wake, bool& full) {
     bool bulk = !isInteractive(record);
-    bool notify = false;
+    full = false;
     {
         std::lock_guard lock(_mutex);
-        full = false;
         if (_closing) return false;
-        if (bounded) {
-            bool noRoom = bulk ? _bulkQueued >= _options.capacity
-                               : _queue.size() >= _options.capacity + _options.reserve;
-            if (noRoom) {
-                full = true;
-                if (wake) _wakes.push_back(std::move(wake));
-                return false;
-            }
+        bool noRoom = bulk ? _bulkQueued >= _options.capacity : _queue.size() >= _options.capacity + _options.reserve;
+        if (bounded && noRoom) {
+            full = true;
+            if (!wake) return false;
+            _wakes.push_back(std::move(wake));
+        } else {
+            if (_queue.empty()) _oldest = std::chrono::steady_clock::now();
+            _queue.push_back(Item{std::move(record), std::move(done)});
+            _bulkQueued += bulk ? 1 : 0;
+            ++_queuedSeq;
+            // The writer only needs a nudge for a first record or a full batch.
+            if (_queue.size() != 1 && _queue.size() != _options.maxBatch) return true;
         }
-        if (_queue.empty()) {
-            _oldest = std::chrono::steady_clock::now();
-            notify = true;
-        }
-        _queue.push_back(Item{std::move(record), std::move(done)});
-        _bulkQueued += bulk ? 1 : 0;
-        ++_queuedSeq;
-        notify = notify || _queue.size() == _options.maxBatch;
     }
-    if (notify) _wakeWriter.notify_one();
-    return true;
+    // Also when someone waits for room: then the batch goes now, not after the delay.
+    _wakeWriter.notify_one();
+    return !full;
 }
 
 Store::Submit Store::submit(Record&& record, Completion done, Wake wake) {
@@ -124,7 +120,7 @@ void Store::writerLoop() {
             _wakeWriter.wait(lock, [&] { return _closing || !_queue.empty(); });
             if (_queue.empty()) break;  // closing, and nothing is left
             _wakeWriter.wait_until(lock, _oldest + _options.maxDelay, [&] {
-                return _closing || _flushTarget > _doneSeq || _queue.size() >= _options.maxBatch;
+                return _closing || _flushTarget > _doneSeq || _queue.size() >= _options.maxBatch || !_wakes.empty();
             });
             batch.swap(_queue);
             _bulkQueued = 0;

@@ -65,6 +65,7 @@ struct WsServer::Impl {
     Store& store;
 
     std::atomic<std::uint64_t> connections{0}, frames{0}, refused{0}, storePauses{0};
+    std::atomic<bool> stopping{false};
 
     std::mutex registryMutex;
     std::condition_variable registryEmpty;
@@ -210,6 +211,7 @@ private:
     void readNext() {
         if (_closing || _reading || _readFailed || _pending) return;
         if (_out.size() >= _server.options.writeQueueLimit) {
+            if (!_pausedForWrites) spdlog::debug("{}: {} answers waiting, reading paused", tag(), _out.size());
             _pausedForWrites = true;  // resumed by onWrite once the client takes its answers
             return;
         }
@@ -294,7 +296,7 @@ private:
         case Store::Submit::Accepted:
             return true;
         case Store::Submit::Full:
-            ++_server.storePauses;
+            if (_server.storePauses++ % 1000 == 0) spdlog::debug("{}: storage queue full, reading paused", tag());
             _pending = std::move(p);
             _keepAlive = this->shared_from_this();  // nothing else holds a connection that waits
             return false;
@@ -420,7 +422,7 @@ void WsServer::Impl::doAccept() {
 }
 
 void WsServer::Impl::onAccept(beast::error_code ec, tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+    if (ec == asio::error::operation_aborted || !acceptor->is_open() || stopping) return;
     if (ec) {
         // Out of descriptors and the like: wait a moment rather than spin.
         spdlog::warn("accept failed: {}", ec.message());
@@ -530,6 +532,7 @@ void WsServer::stop() {
         std::lock_guard lock(m.stopMutex);
         if (m.stopped || !m.started) return;
         m.stopped = true;
+        m.stopping = true;
         m.stopRequested = true;
         m.stopRequestedCv.notify_all();
     }

@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     app.add_option("--batch-delay-ms", batchDelayMs, "Longest wait of a record before its batch is written")
         ->capture_default_str()
         ->check(CLI::Range(0, 3600 * 1000));
+    app.add_option("--queue-capacity", storeOptions.capacity, "Events and error reports waiting for the database at most")
+        ->capture_default_str()
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 24));
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error")->capture_default_str();
 
     auto* reportCmd = app.add_subcommand("report", "Count what a database holds");

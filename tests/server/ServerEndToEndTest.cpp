@@ -189,6 +189,24 @@ TEST_F(ServerEndToEnd, ClientThatDoesNotReadIsPausedAndGetsEveryAnswerInOrder) {
         ASSERT_EQ(a["_callback"], i);
         ASSERT_EQ(a["data"]["time"], "v1");
     }
+    EXPECT_NE(server->log().find("answers waiting, reading paused"), std::string::npos);
+}
+
+TEST_F(ServerEndToEnd, FullStorageQueuePausesTheClientAndLosesNothing) {
+    start({"--queue-capacity", "8"});
+    {
+        WsTestClient c(server->port());
+        for (int i = 0; i < 2000; ++i) c.send(Json{{"route", "event"}, {"_name", "Burst"}, {"_seq", i}}.dump());
+        EXPECT_EQ(ask(c, {{"route", "session"}, {"time", "v1"}, {"_callback", 0}})["match"], true);
+    }
+    EXPECT_EQ(server->terminate(), 0);
+    EXPECT_EQ(eventsNamed("Burst"), 2000);
+    server::Database d(db, server::Database::Mode::ReadOnly);
+    server::Statement order(d, "SELECT COUNT(*) FROM events e JOIN events f ON f.id = e.id + 1 "
+                               "WHERE f.seq <> e.seq + 1");
+    order.step();
+    EXPECT_EQ(order.columnInt(0), 0);  // kept in the order sent
+    EXPECT_NE(server->log().find("storage queue full, reading paused"), std::string::npos);
 }
 
 TEST_F(ServerEndToEnd, SigtermWritesTheRecordsStillWaitingForTheirBatch) {

@@ -96,30 +96,31 @@ TEST_F(StoreTest, CloseWritesWhatIsStillQueuedAndCompletionsFollowTheCommit) {
 
 TEST_F(StoreTest, FullQueueLeavesTheRecordWithTheCallerAndWakesItWhenThereIsRoom) {
     auto o = options(1h);
-    o.capacity = 4;
-    o.reserve = 2;
+    o.capacity = 2;
+    o.reserve = 1;
     Store store(o);
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(store.submit(event("Bulk")), Store::Submit::Accepted);
-
-    std::promise<void> woken;
-    Record held = event("Held");
-    EXPECT_EQ(store.submit(std::move(held), {}, [&] { woken.set_value(); }), Store::Submit::Full);
-    EXPECT_EQ(std::get<EventRecord>(held).name, "Held");  // not moved away
-
-    // Game-data checks still get in, up to the reserve.
     SessionRecord check;
     check.body = "{}";
-    EXPECT_EQ(store.submit(SessionRecord(check)), Store::Submit::Accepted);
+    EXPECT_EQ(store.submit(event("Bulk")), Store::Submit::Accepted);
+    EXPECT_EQ(store.submit(event("Bulk")), Store::Submit::Accepted);
+    EXPECT_EQ(store.submit(event("Bulk")), Store::Submit::Full);
+    // Game-data checks and joins still get in, up to the reserve.
     EXPECT_EQ(store.submit(SessionRecord(check)), Store::Submit::Accepted);
     EXPECT_EQ(store.submit(SessionRecord(check)), Store::Submit::Full);
     EXPECT_TRUE(store.submitNow(SessionRecord(check)));  // over the bound, for a closing connection
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 0);
 
-    store.flush();
-    EXPECT_EQ(woken.get_future().wait_for(5s), std::future_status::ready);
+    // A caller that waits for room is woken without the hour's delay, its record still in hand.
+    std::promise<void> woken;
+    Record held = event("Held");
+    EXPECT_EQ(store.submit(std::move(held), {}, [&] { woken.set_value(); }), Store::Submit::Full);
+    EXPECT_EQ(std::get<EventRecord>(held).name, "Held");
+    ASSERT_EQ(woken.get_future().wait_for(5s), std::future_status::ready);
     EXPECT_EQ(store.submit(std::move(held)), Store::Submit::Accepted);
     store.close();
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 3);
     EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events WHERE name = 'Held'"), 1);
-    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM sessions"), 3);
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM sessions"), 2);
 }
 
 TEST_F(StoreTest, SchemaIsVersionedAndANewerOrForeignFileIsRefused) {
