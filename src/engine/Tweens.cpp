@@ -3,6 +3,9 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 
 namespace vantrel::Tweens {
 
@@ -96,6 +99,19 @@ TweenPtr fade(std::function<float()> get, std::function<void(float)> set, float 
 TweenPtr fontSize(std::function<float()> get, std::function<void(float)> set, float end, float duration,
                   const SceneThing* target) {
     return to<float>(std::move(get), std::move(set), end, duration, target);
+}
+
+TweenPtr fade(CanvasGroup& group, float end, float duration) {
+    CanvasGroup* g = &group;
+    return fade([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, end, duration, g);
+}
+TweenPtr fade(Graphic& graphic, float end, float duration) {
+    Graphic* g = &graphic;
+    return fade([g] { return g->color.a; }, [g](float a) { g->color.a = a; }, end, duration, g);
+}
+TweenPtr fontSize(Text& text, float end, float duration) {
+    Text* t = &text;
+    return fontSize([t] { return t->fontSize; }, [t](float v) { t->fontSize = v; }, end, duration, t);
 }
 
 std::shared_ptr<ShakeTween> shake(ShakeTween::Channel channel, float duration, glm::vec3 strength, float vibrato,

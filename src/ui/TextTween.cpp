@@ -153,8 +153,7 @@ void TextTween::fadeGroup(float alpha, bool animate) {
         group->alpha = alpha;
         return;
     }
-    _groupFade = Tweens::fade([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, alpha,
-                              kGroupFadeTime, group);
+    _groupFade = Tweens::fade(*group, alpha, kGroupFadeTime);
 }
 
 void TextTween::onDestroy() {

@@ -6,6 +6,9 @@
 
 #include "engine/Time.h"
 #include "engine/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;
@@ -341,4 +344,26 @@ TEST_F(TweenTest, StepsAtTimesThatDoNotAddUpExactlyStillReachTheirEnds) {
     EXPECT_EQ(ends, 3);
     EXPECT_EQ(a, 1.0f);
     EXPECT_EQ(b, 2.0f);
+}
+
+TEST_F(TweenTest, OpacityAndFontSizeOfInterfaceElementsDieWithTheirComponent) {
+    GameObject* panel = scene().createUIObject("panel");
+    auto* group = panel->addComponent<CanvasGroup>();
+    auto* image = panel->addComponent<Image>();
+    auto* text = scene().createUIObject("label", &panel->transform())->addComponent<Text>();
+    Tweens::fade(*group, 0.0f, 0.25f)->setEase(Ease::Linear);
+    Tweens::fade(*image, 0.5f, 0.25f)->setEase(Ease::Linear);
+    text->fontSize = 10.0f;
+    auto size = Tweens::fontSize(*text, 30.0f, 0.5f);
+    size->setEase(Ease::Linear);
+    frames(2);
+    EXPECT_FLOAT_EQ(group->alpha, 0.5f);
+    EXPECT_FLOAT_EQ(image->color.a, 0.75f);
+    EXPECT_FLOAT_EQ(text->fontSize, 15.0f);
+    frames(2);
+    EXPECT_EQ(group->alpha, 0.0f);
+    EXPECT_EQ(image->color.a, 0.5f);
+    scene().destroy(text);
+    frames(2);
+    EXPECT_TRUE(size->isKilled());
 }
