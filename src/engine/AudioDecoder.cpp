@@ -21,8 +21,9 @@ bool startsWith(std::string_view bytes, std::string_view magic) {
 
 bool tooLong(double frames, int sampleRate) { return frames / sampleRate > AudioDecoder::maximumSeconds; }
 
-// Converts `length` bytes of `format` audio to float samples at the mixer's rate through an
-// SDL audio stream.
+// Converts `length` bytes of `format` audio to float samples at the mixer's rate. SDL_AudioCVT
+// converts the whole buffer at once; an SDL_AudioStream would hold back the resampler's last
+// frames.
 bool convert(const void* data, size_t length, SDL_AudioFormat format, int channels, int rate, DecodedAudio& out,
              std::string& error) {
     if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000) {
@@ -31,37 +32,32 @@ bool convert(const void* data, size_t length, SDL_AudioFormat format, int channe
     }
     int outChannels = channels == 1 ? 1 : 2;
     size_t inFrameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    length -= length % inFrameBytes;
     double outFrames = static_cast<double>(length / inFrameBytes) * AudioEngine::sampleRate / rate;
-    if (tooLong(outFrames, AudioEngine::sampleRate) || length > INT_MAX) {
+    if (tooLong(outFrames, AudioEngine::sampleRate) || length > INT_MAX / 16) {
         error = "longer than the accepted maximum";
         return false;
     }
     out.channels = outChannels;
     out.sampleRate = AudioEngine::sampleRate;
-    if (format == AUDIO_F32SYS && channels == outChannels && rate == AudioEngine::sampleRate) {
-        out.samples.resize(length / sizeof(float));
-        std::memcpy(out.samples.data(), data, out.samples.size() * sizeof(float));
-        return true;
-    }
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, static_cast<Uint8>(outChannels),
-                           AudioEngine::sampleRate);
-    if (!stream) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
+                          static_cast<Uint8>(outChannels), AudioEngine::sampleRate) < 0) {
         error = std::string("no conversion: ") + SDL_GetError();
         return false;
     }
-    bool ok = SDL_AudioStreamPut(stream, data, static_cast<int>(length - length % inFrameBytes)) == 0 &&
-              SDL_AudioStreamFlush(stream) == 0;
-    if (ok) {
-        int available = SDL_AudioStreamAvailable(stream);
-        out.samples.resize(static_cast<size_t>(available) / sizeof(float));
-        int got = SDL_AudioStreamGet(stream, out.samples.data(), available);
-        ok = got >= 0;
-        if (ok) out.samples.resize(static_cast<size_t>(got) / sizeof(float) / outChannels * outChannels);
+    cvt.len = static_cast<int>(length);
+    std::vector<Uint8> buffer(length * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(buffer.data(), data, length);
+    cvt.buf = buffer.data();
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        error = std::string("conversion failed: ") + SDL_GetError();
+        return false;
     }
-    if (!ok) error = std::string("conversion failed: ") + SDL_GetError();
-    SDL_FreeAudioStream(stream);
-    return ok;
+    size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
+    out.samples.resize(bytes / sizeof(float) / outChannels * outChannels);
+    std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
+    return true;
 }
 
 bool decodeWav(std::string_view bytes, DecodedAudio& out, std::string& error) {

@@ -95,6 +95,8 @@ AudioMixerSnapshot* AudioMixer::findSnapshot(std::string_view name) {
 }
 
 void AudioMixer::transitionTo(const AudioMixerSnapshot& snapshot, double seconds) {
+    // The master mixer's transitions tick in the engine's frame hook.
+    if (this == &master()) AudioEngine::instance().ensureRunning();
     _transition = {};
     for (auto& [param, value] : snapshot.values())
         if (Parameter* p = find(param))
@@ -114,7 +116,9 @@ void AudioMixer::tick(double seconds) {
 }
 
 void AudioMixer::applyTransition() {
-    double t = _transition.duration <= 0 ? 1.0 : std::min(1.0, _transition.elapsed / _transition.duration);
+    // Game time summed frame by frame may fall a hair short of the duration.
+    double left = _transition.duration - _transition.elapsed;
+    double t = left <= 1e-9 ? 1.0 : _transition.elapsed / _transition.duration;
     for (const Target& target : _transition.targets) {
         Parameter& p = _parameters[target.parameter];
         if (p.kind == AudioParameterKind::Pitch) {
