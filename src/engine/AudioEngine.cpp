@@ -1,5 +1,7 @@
 #include "engine/AudioEngine.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -225,7 +227,7 @@ void AudioEngine::mixLocked(float* out, int frames, bool advance) {
     for (int i = 0; i < frames * channels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-void AudioEngine::deviceCallback(void* self, Uint8* stream, int length) {
+void AudioEngine::deviceCallback(void* self, uint8_t* stream, int length) {
     auto* engine = static_cast<AudioEngine*>(self);
     int frames = length / static_cast<int>(sizeof(float) * channels);
     std::lock_guard guard(engine->_lock);

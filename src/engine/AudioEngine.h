@@ -18,9 +18,8 @@
 // Threads: the main thread owns voices and the mixer; the audio thread only mixes. Every
 // voice field is read and written under the engine's lock.
 
-#include <SDL.h>
-
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,7 +81,7 @@ private:
     void syncAllLocked();
     void publishMixerLocked();
     void mixLocked(float* out, int frames, bool advance);
-    static void deviceCallback(void* self, Uint8* stream, int length);
+    static void deviceCallback(void* self, uint8_t* stream, int length);
 
     std::mutex _lock;
     AudioMixer _mixer;
@@ -94,7 +93,7 @@ private:
     bool _clockChosen = false;
     const Backend* _clockBackend = nullptr;  // the backend the clock was chosen for
     bool _clockHeadless = true;
-    SDL_AudioDeviceID _device = 0;
+    uint32_t _device = 0;  // SDL_AudioDeviceID
     bool _devicePaused = false;
     std::weak_ptr<int> _hookToken;
 };
