@@ -26,10 +26,12 @@ Lifecycle* add(GameObject* o, std::vector<std::string>& log, std::string id) {
 }
 }  // namespace
 
-class SceneTest : public EngineTest {};
+class SceneTest : public EngineTest {
+protected:
+    std::vector<std::string> log;  // outlives the scene's objects, which note into it until teardown
+};
 
 TEST_F(SceneTest, LifecycleOrderActivationAndDeferredDestruction) {
-    std::vector<std::string> log;
     GameObject* a = scene().createObject("a");
     GameObject* hidden = scene().createObject("hidden");
     hidden->setActive(false);
