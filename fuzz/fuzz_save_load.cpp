@@ -39,24 +39,26 @@ void tolerant(F&& f) {
 }
 
 void readEverything(User& user) {
-    for (auto& [name, set] : user.rowSets()) {
-        for (const auto& row : *set) {
+    for (const auto& entry : user.rowSets()) {
+        ZorvaneRowSet& set = *entry.second;
+        for (const auto& row : set) {
             (void)row->rowKey();
             (void)row->next();
             (void)row->prev();
-            for (auto& [column, value] : row->raw().items()) {
+            for (auto it = row->raw().begin(); it != row->raw().end(); ++it) {
+                const std::string column = it.key();
                 tolerant([&] { (void)row->get<std::string>(column); });
                 tolerant([&] { (void)row->get<int32_t>(column); });
                 tolerant([&] { (void)row->get<double>(column); });
                 tolerant([&] { (void)row->get<bool>(column); });
             }
         }
-        tolerant([&] { (void)set->where("id", ">", 0).count(); });
-        tolerant([&] { (void)set->where("type", "in", Value::parse("[1,2,3]")).count(); });
-        tolerant([&] { (void)set->max("id"); });
-        tolerant([&] { (void)set->sum("amount"); });
-        tolerant([&] { (void)set->sort("id"); });
-        (void)set->distinct("type");
+        tolerant([&] { (void)set.where("id", ">", 0).count(); });
+        tolerant([&] { (void)set.where("type", "in", Value::parse("[1,2,3]")).count(); });
+        tolerant([&] { (void)set.max("id"); });
+        tolerant([&] { (void)set.sum("amount"); });
+        tolerant([&] { (void)set.sort("id"); });
+        (void)set.distinct("type");
     }
     tolerant([&] { user.sanitize(); });
 }

@@ -73,7 +73,7 @@ std::optional<Value> SaveFile::decode(const std::string& text, const std::string
     Value file;
     try {
         file = Value::parse(text);
-    } catch (const Value::parse_error& e) {
+    } catch (const Value::exception& e) {  // parse errors, and numbers too large to hold
         Debug::logError(source.empty() ? std::string(e.what()) : source + ": " + e.what());
         return std::nullopt;
     }

@@ -79,6 +79,7 @@ TEST_F(SaveFileTest, EveryLoadFailureGivesAnEmptyRecordAndKeepsTheFile) {
         {"no file", "", false},
         {"not JSON", "{\"v\":1,", true},
         {"blank", " ", true},
+        {"a number too large", R"({"v":1e99999,"d":"","s":""})", true},
         {"null", "null", false},
         {"a list", "[1,2]", false},
         {"no s", R"({"v":1,"d":")" + goodD + R"("})", false},
