@@ -193,6 +193,8 @@ void AudioEngine::syncLocked(AudioVoice& voice) {
     double now = Time::time();
     double elapsed = std::max(0.0, now - voice.syncTime);
     voice.syncTime = now;
+    // A fade-out left over from a device that has closed ends here.
+    if (voice.state == AudioVoice::State::Releasing) voice.state = AudioVoice::State::Stopped;
     if (voice.state != AudioVoice::State::Playing || !voice.clip) return;
     voice.advance(elapsed * voice.clip->sampleRate() * voice.pitch * _groupPitch[voice.group]);
 }
