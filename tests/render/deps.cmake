@@ -1,1 +1,1 @@
-list(APPEND TEST_DEPS vantrel_engine)
+list(APPEND TEST_DEPS vantrel_engine vantrel_app_lib)

@@ -1,0 +1,355 @@
+#include "app/Gallery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/MainScene.h"
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Painter.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextMesh.h"
+#include "engine/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISprites.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr float kCell = 1.7f;      // world units per grid cell
+constexpr int kColumns = 5;
+constexpr float kWorldTop = 0.90f;     // the play field's share of the screen, from the bottom
+constexpr float kWorldBottom = 0.40f;
+
+// Shapes shown when no art is registered, so the gallery always has a play field.
+SpritePtr demoShape(int i) {
+    static std::vector<SpritePtr> shapes;
+    if (shapes.empty()) {
+        const uint32_t colors[] = {0xFF6B6B, 0xFFB347, 0xFFE066, 0x7BD389, 0x4ECDC4, 0x5B8DEF, 0xA66CFF, 0xFF8FD8};
+        for (int k = 0; k < 8; ++k) {
+            Color c = Colors::hex(colors[k]);
+            shapes.push_back(Sprite::fromRecipe({160, 160}, [k, c](Painter& p) {
+                Path body;
+                switch (k % 4) {
+                    case 0: body = Path::roundedPolygon(Path::regularPoints({80, 84}, 66, 6), 12); break;
+                    case 1: body = Path::roundedPolygon(Path::starPoints({80, 82}, 72, 36, 5), 8); break;
+                    case 2: body = Path::circle({80, 82}, 64); break;
+                    default: body = Path::roundedRect(20, 22, 120, 120, 26); break;
+                }
+                Color dark{c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, 1};
+                Color light{c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.45f, 1};
+                p.shadow(body, Colors::withAlpha(Colors::black, 0.3f), {4, -6}, 8);
+                p.fill(body, Paint::linear({40, 150}, {120, 20}, light, c));
+                p.fill(Path::ellipse({62, 118}, {26, 12}), Colors::withAlpha(Colors::white, 0.35f));
+                p.outline(body, dark, 5);
+                p.text(std::to_string(k + 1), {80, 80}, 64, Colors::white, {0.5f, 0.5f}, FontStyle::Bold, 5, dark);
+            }));
+        }
+    }
+    return shapes[static_cast<size_t>(i) % shapes.size()];
+}
+
+Bounds renderBounds(GameObject& go) {
+    Bounds b(go.transform().position(), glm::vec3(0.0f));
+    bool first = true;
+    for (Renderer* r : go.getComponentsInChildren<Renderer>()) {
+        if (first) b = r->bounds();
+        else b.encapsulate(r->bounds());
+        first = false;
+    }
+    return b;
+}
+
+void animate(Transform& t, int index) {
+    glm::vec3 p = t.localPosition();
+    Tweens::localMoveY(t, p.y + 0.12f, 1.1f + 0.07f * (index % 5))
+        ->setEase(Ease::InOutSine)
+        ->setLoops(-1, LoopType::Yoyo);
+    if (index % 3 == 1)  // a turn about the vertical axis reads as a horizontal squash
+        Tweens::localRotate(t, {0, 360, 0}, 2.4f, RotateMode::FastBeyond360)
+            ->setEase(Ease::InOutQuad)
+            ->setLoops(-1, LoopType::Restart);
+}
+
+TextMesh* worldLabel(Scene& scene, Transform* parent, const std::string& text, glm::vec3 pos) {
+    GameObject* go = scene.createObject("Label", parent);
+    go->transform().setLocalPosition(pos);
+    auto* tm = go->addComponent<TextMesh>();
+    tm->text = text;
+    tm->fontSize = 0.2f;
+    tm->color = Colors::white;
+    tm->outlineColor = Colors::withAlpha(Colors::hex(0x123A5A), 0.9f);
+    tm->outlineWidth = 0.018f;
+    return tm;
+}
+
+GameObject* fountain(Scene& scene, Transform* parent, glm::vec3 pos) {
+    GameObject* go = scene.createObject("Fountain", parent);
+    go->transform().setLocalPosition(pos);
+    go->addComponentWith<ParticleSystem>([](ParticleSystem& ps) {
+        ps.startLifetime = {0.9f, 1.4f};
+        ps.startSpeed = {2.4f, 3.2f};
+        ps.startSize = {0.12f, 0.26f};
+        ps.startColor = Colors::hex(0xFFE066);
+        ps.startColor2 = Colors::hex(0xFF7AB6);
+        ps.gravityModifier = 0.45f;
+        ps.emission.rateOverTime = 40;
+        ps.emission.bursts = {{0.0f, 25}};
+        ps.shape.shape = ParticleSystem::Shape::Cone;
+        ps.shape.angle = 18;
+        ps.shape.radius = 0.1f;
+        ps.sizeOverLifetime = {true, ParticleCurve(1.0f, 0.3f)};
+        ps.colorOverLifetime = {true, ParticleGradient({{0.0f, Colors::white}, {0.7f, Colors::white},
+                                                        {1.0f, Colors::withAlpha(Colors::white, 0.0f)}})};
+    });
+    return go;
+}
+
+// The grid of templates (or demo shapes) on the play field; returns its size in world units.
+glm::vec2 buildPlayField(Scene& scene, Transform* root, std::vector<std::string>& uiTemplates) {
+    struct Cell {
+        GameObject* object;
+        std::string label;
+    };
+    std::vector<Cell> cells;
+    for (const std::string& path : Resources::templatePaths()) {
+        GameObject* go = Resources::instantiate(path, root);
+        if (!go) continue;
+        if (go->rectTransform()) {  // interface templates are listed, not laid out
+            uiTemplates.push_back(path);
+            scene.destroyImmediate(go);
+            continue;
+        }
+        cells.push_back({go, path});
+    }
+    if (cells.empty())
+        for (int i = 0; i < 8; ++i) {
+            GameObject* go = scene.createObject("Demo " + std::to_string(i + 1), root);
+            go->addComponent<SpriteRenderer>()->sprite = demoShape(i);
+            cells.push_back({go, "demo " + std::to_string(i + 1)});
+        }
+    cells.push_back({fountain(scene, root, {0, 0, 0}), "particles"});
+
+    int rows = (static_cast<int>(cells.size()) + kColumns - 1) / kColumns;
+    glm::vec2 size{kColumns * kCell, rows * kCell};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
+        glm::vec3 centre{(col + 0.5f) * kCell - size.x * 0.5f, size.y * 0.5f - (row + 0.5f) * kCell, 0};
+        GameObject* holder = scene.createObject("Cell " + std::to_string(i + 1), root);
+        holder->transform().setLocalPosition(centre);
+        GameObject* go = cells[i].object;
+        go->transform().setParent(&holder->transform(), false);
+        go->transform().setLocalPosition({0, 0.12f, 0});
+        // Fit the template's drawing into the cell.
+        Bounds b = renderBounds(*go);
+        float extent = std::max({b.size().x, b.size().y, 0.01f});
+        if (extent > 0.02f && go->getComponent<ParticleSystem>() == nullptr) {
+            float s = (kCell * 0.72f) / extent;
+            go->transform().setLocalScale(go->transform().localScale() * s);
+            Bounds fitted = renderBounds(*go);
+            glm::vec3 shift = fitted.center - holder->transform().transformPoint({0, 0.12f, 0});
+            go->transform().setPosition(go->transform().position() - glm::vec3(shift.x, shift.y, 0));
+        } else if (go->getComponent<ParticleSystem>()) {
+            go->transform().setLocalPosition({0, -0.55f, 0});
+        }
+        animate(go->transform(), static_cast<int>(i));
+        std::string label = cells[i].label;
+        if (label.size() > 16) label = "…" + label.substr(label.size() - 15);
+        worldLabel(scene, &holder->transform(), label, {0, -kCell * 0.44f, -0.1f});
+    }
+    return size;
+}
+
+// Frames the play field in the upper part of the screen.
+void frameCamera(Camera& cam, glm::vec2 field) {
+    glm::vec2 screen = glm::vec2(Engine::instance().screenSize());
+    float aspect = screen.x / screen.y;
+    float share = kWorldTop - kWorldBottom;
+    float size = std::max(field.y * 1.08f / (2.0f * share), field.x * 1.08f / (2.0f * aspect));
+    cam.orthographicSize = size;
+    float centreAt = (kWorldTop + kWorldBottom) * 0.5f;  // of the screen height
+    cam.transform().setPosition({0, -(centreAt - 0.5f) * 2.0f * size, -10});
+}
+
+RectTransform* uiElement(Scene& scene, Transform* parent, const std::string& name, glm::vec2 anchorMin,
+                         glm::vec2 anchorMax, glm::vec2 pos, glm::vec2 size) {
+    GameObject* go = scene.createUIObject(name, parent);
+    go->setLayer(kUILayer);
+    RectTransform* rt = go->rectTransform();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+Text* label(Scene& scene, Transform* parent, const std::string& text, float size, Color color,
+            TextAnchor align = TextAnchor::MiddleCenter) {
+    RectTransform* rt = uiElement(scene, parent, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* t = rt->gameObject().addComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = align;
+    t->raycastTarget = false;
+    return t;
+}
+
+Image* panel(Scene& scene, Transform* parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+             glm::vec2 pos, glm::vec2 size, Color color, float radius = 28) {
+    RectTransform* rt = uiElement(scene, parent, name, anchorMin, anchorMax, pos, size);
+    auto* img = rt->gameObject().addComponent<Image>();
+    img->sprite = UISprites::roundedPanel(radius);
+    img->type = Image::Type::Sliced;
+    img->color = color;
+    return img;
+}
+
+Button* button(Scene& scene, Transform* parent, const std::string& name, const std::string& caption, Color color,
+               glm::vec2 pos, glm::vec2 size) {
+    Image* img = panel(scene, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size, color, 40);
+    img->sprite = UISprites::pill();
+    auto* b = img->gameObject().addComponent<Button>();
+    Text* t = label(scene, &img->transform(), caption, 44, Colors::white);
+    t->fontStyle = FontStyle::Bold;
+    t->outlineColor = Colors::withAlpha(Colors::black, 0.35f);
+    t->outlineWidth = 2.5f;
+    return b;
+}
+
+void buildWidgets(Scene& scene, Canvas& canvas, const std::vector<std::string>& uiTemplates) {
+    Transform* root = &canvas.transform();
+    // The title bar.
+    Image* top = panel(scene, root, "TopBar", {0, 1}, {1, 1}, {0, -80}, {-60, 120}, Colors::hex(0x1D3557), 36);
+    Text* title = label(scene, &top->transform(), "<b>Vantrel</b>  <color=#FFD166>gallery</color>", 56, Colors::white);
+    title->outlineWidth = 0;
+
+    // The widget sheet.
+    Image* sheet = panel(scene, root, "Widgets", {0, 0}, {1, 0}, {0, 390}, {-60, 740}, Colors::white, 40);
+    sheet->sprite = UISprites::shadowedPanel(40, 14);
+    Transform* s = &sheet->transform();
+
+    // Buttons: counting (with a sound), disabled, and one that fades a group.
+    Button* tap = button(scene, s, "TapButton", "Tap me", Colors::hex(0x2EC4B6), {-300, 270}, {270, 110});
+    Button* off = button(scene, s, "DisabledButton", "Disabled", Colors::hex(0x2EC4B6), {0, 270}, {270, 110});
+    off->interactable = false;
+    Button* fade = button(scene, s, "FadeButton", "Fade", Colors::hex(0xFF9F1C), {300, 270}, {270, 110});
+    Text* counter = label(scene, s, "Taps: 0", 40, Colors::hex(0x1D3557));
+    RectTransform* crt = counter->rectTransform();
+    crt->anchorMin = crt->anchorMax = {0.5f, 0.5f};
+    crt->sizeDelta = {400, 60};
+    crt->anchoredPosition = {-300, 185};
+    auto* audio = tap->gameObject().addComponent<AudioSource>();
+    audio->setClip(AudioClip::load("button1"));
+    auto taps = std::make_shared<int>(0);
+    Ref<Text> counterRef = counter;
+    Ref<AudioSource> audioRef = audio;
+    tap->onClick += [taps, counterRef, audioRef] {
+        ++*taps;
+        if (counterRef) counterRef->text = "Taps: <b>" + std::to_string(*taps) + "</b>";
+        if (audioRef && audioRef->clip()) audioRef->play();
+    };
+
+    // Rich text and a progress bar in a group that the fade button dims.
+    RectTransform* group = uiElement(scene, s, "Group", {0, 0.5f}, {1, 0.5f}, {0, 70}, {-80, 170});
+    auto* cg = group->gameObject().addComponent<CanvasGroup>();
+    Ref<CanvasGroup> cgRef = cg;
+    fade->onClick += [cgRef] {
+        if (cgRef) Tweens::fade([cgRef] { return cgRef ? cgRef->alpha : 0.0f; },
+                                [cgRef](float a) { if (cgRef) cgRef->alpha = a; },
+                                cgRef->alpha > 0.6f ? 0.25f : 1.0f, 0.3f, cgRef.get());
+    };
+    label(scene, group, "<b>Rich</b> text: <color=#E63946>red</color>, <size=56>big</size>, <color=#457B9D><b>bold blue</b></color>",
+          40, Colors::hex(0x333333), TextAnchor::UpperCenter);
+    Image* track = panel(scene, group, "ProgressTrack", {0, 0}, {1, 0}, {0, 30}, {-40, 44}, Colors::hex(0xE9EEF3), 22);
+    Image* bar = panel(scene, &track->transform(), "ProgressBar", {0, 0}, {0.1f, 1}, {0, 0}, {0, 0},
+                       Colors::hex(0x06D6A0), 22);
+    RectTransform* barRect = bar->rectTransform();
+    Tweens::value(0.1f, 1.0f, 2.2f, [barRect](float v) { barRect->anchorMax.x = v; }, bar)
+        ->setEase(Ease::InOutSine)
+        ->setLoops(-1, LoopType::Yoyo);
+
+    // A masked scroll view of chips laid out by a horizontal group sized by its content.
+    Image* view = panel(scene, s, "ScrollView", {0, 0}, {1, 0}, {0, 150}, {-120, 170}, Colors::hex(0xF1F5F9), 30);
+    view->gameObject().addComponent<RectMask>();
+    auto* scroll = view->gameObject().addComponent<ScrollRect>();
+    RectTransform* content = uiElement(scene, &view->transform(), "Content", {0, 0}, {0, 1}, {0, 0}, {0, 0});
+    content->pivot = {0, 0.5f};
+    auto* row = content->gameObject().addComponent<HorizontalLayoutGroup>();
+    row->padding = {20, 20, 20, 20};
+    row->spacing = 18;
+    row->childAlignment = TextAnchor::MiddleLeft;
+    row->childForceExpandWidth = false;
+    content->gameObject().addComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    scroll->content = &content->gameObject();
+    scroll->vertical = false;
+    scroll->scrollSensitivity = 25;
+    const uint32_t chipColors[] = {0xEF476F, 0xFFD166, 0x06D6A0, 0x118AB2, 0x8338EC, 0xFB5607, 0x3A86FF, 0xFF006E};
+    for (int i = 0; i < 12; ++i) {
+        Image* chip = panel(scene, content, "Chip " + std::to_string(i + 1), {0, 1}, {0, 1}, {0, 0}, {150, 130},
+                            Colors::hex(chipColors[i % 8]), 26);
+        label(scene, &chip->transform(), std::to_string(i + 1), 52, Colors::white)->fontStyle = FontStyle::Bold;
+    }
+
+    // A grid of small badges, one of them pulsing.
+    RectTransform* badges = uiElement(scene, root, "BadgeRow", {0.5f, 0}, {0.5f, 0}, {0, 830}, {980, 110});
+    auto* g = badges->gameObject().addComponent<GridLayoutGroup>();
+    g->cellSize = {100, 100};
+    g->spacing = {24, 0};
+    g->childAlignment = TextAnchor::MiddleCenter;
+    g->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+    g->constraintCount = 1;
+    for (int i = 0; i < 7; ++i) {
+        RectTransform* b = uiElement(scene, badges, "Badge " + std::to_string(i + 1), {0, 1}, {0, 1}, {0, 0}, {100, 100});
+        auto* img = b->gameObject().addComponent<Image>();
+        img->sprite = UISprites::circle();
+        img->color = Colors::hex(chipColors[(i + 3) % 8]);
+        Text* t = label(scene, b, std::string(1, static_cast<char>('A' + i)), 48, Colors::white);
+        t->fontStyle = FontStyle::Bold;
+        if (i == 3)
+            Tweens::scale(*b, 1.18f, 0.6f)->setEase(Ease::InOutSine)->setLoops(-1, LoopType::Yoyo);
+    }
+
+    if (!uiTemplates.empty()) {
+        std::string names = "Interface templates: ";
+        for (size_t i = 0; i < uiTemplates.size(); ++i) names += (i ? ", " : "") + uiTemplates[i];
+        Text* t = label(scene, s, names, 26, Colors::hex(0x5C677D), TextAnchor::LowerCenter);
+        t->rectTransform()->sizeDelta = {-60, -24};
+    }
+}
+
+}  // namespace
+
+void buildGallery(Scene& scene) {
+    if (!scene.find("Main Camera")) buildMainScenePresentation(scene);
+    GameObject* camGo = scene.find("Main Camera");
+    GameObject* canvasGo = scene.find("Canvas");
+    GameObject* root = scene.createObject("Gallery");
+    std::vector<std::string> uiTemplates;
+    glm::vec2 field = buildPlayField(scene, &root->transform(), uiTemplates);
+    if (camGo)
+        if (auto* cam = camGo->getComponent<Camera>()) frameCamera(*cam, field);
+    if (canvasGo)
+        if (auto* canvas = canvasGo->getComponent<Canvas>()) buildWidgets(scene, *canvas, uiTemplates);
+}
+
+}  // namespace vantrel
