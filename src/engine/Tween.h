@@ -27,7 +27,7 @@ using TweenPtr = std::shared_ptr<Tween>;
 
 enum class LoopType {
     Restart,  // every loop starts again from the start values
-    Yoyo,     // every other loop plays backwards (plain value tweens only)
+    Yoyo,     // every other loop plays backwards (value and rotation tweens; others restart)
 };
 
 class Tween : public std::enable_shared_from_this<Tween> {
