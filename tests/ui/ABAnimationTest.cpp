@@ -68,7 +68,10 @@ TEST_F(ABAnimationTest, PiecesGoToOnDestroyInsteadWhenGivenAndEveryPatternArrive
         {"PopFly3D", &ABAnimation::Anim_PopFly3D},
         {"FountainFly3D", &ABAnimation::Anim_FountainFly3D},
     };
-    for (auto& [name, method] : patterns) {
+    for (auto& pattern : patterns) {
+        // Named copies, not structured bindings: Clang 14 cannot capture those in a lambda.
+        const std::string name = pattern.first;
+        auto method = pattern.second;
         SCOPED_TRACE(name);
         std::vector<glm::vec3> arrivedAt;
         auto s = Tweens::sequence();
