@@ -112,7 +112,7 @@ StoreStats Store::stats() const {
 
 void Store::writerLoop() {
     std::vector<Item> batch;
-    batch.reserve(_queue.capacity());
+    batch.reserve(std::min<std::size_t>(_options.maxBatch, 1 << 16));
     for (;;) {
         std::vector<Wake> wakes;
         {
