@@ -90,7 +90,7 @@ float Painter::deviceScale() const {
     return std::sqrt(std::abs(m[0][0] * m[1][1] - m[0][1] * m[1][0]));
 }
 
-std::vector<Path::Contour> Painter::toDevice(const Path& path) const { return path.flatten(_state.transform, 0.2f); }
+std::vector<Path::Contour> Painter::toDevice(const Path& path) const { return path.flatten(_state.transform, 0.05f); }
 
 void Painter::composite(const raster::Mask& mask, const Paint& paint, const glm::mat3& deviceToPaint) {
     if (mask.emptyBox() || _state.opacity <= 0.0f) return;

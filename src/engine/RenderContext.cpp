@@ -123,6 +123,13 @@ void RenderContext::quad(SDL_Texture* t, glm::ivec2 size, Rect src, const glm::v
         SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                    std::max(1, static_cast<int>(std::lround(src.width))),
                    std::max(1, static_cast<int>(std::lround(src.height)))};
+        // Whole pixels: neighbouring quads (the patches of a sliced panel) then share their
+        // edges exactly, with no seam between them.
+        x0 = std::round(x0);
+        y0 = std::round(y0);
+        x1 = std::round(x1);
+        y1 = std::round(y1);
+        if (x1 <= x0 || y1 <= y0) return;
         SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
         SDL_SetTextureColorMod(t, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(t, col.a);

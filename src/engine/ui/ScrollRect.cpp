@@ -141,7 +141,9 @@ void ScrollRect::onBeginDrag(PointerEventData& e) {
     RectTransform* v = viewRect();
     RectTransform* c = contentRect();
     if (!v || !c || !isActiveAndEnabled()) return;
-    if (!RectLayout::screenPointToLocalPoint(*v, e.position, e.pressEventCamera, _pointerStart)) return;
+    // From the press, not from where the drag threshold was crossed: the content stays under
+    // the finger.
+    if (!RectLayout::screenPointToLocalPoint(*v, e.pressPosition, e.pressEventCamera, _pointerStart)) return;
     _contentStart = c->anchoredPosition;
     _dragging = true;
 }

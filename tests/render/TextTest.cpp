@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "engine/TextLayout.h"
+#include "engine/TextMarkup.h"
+
+namespace vantrel {
+
+namespace {
+std::string describe(const std::vector<TextRun>& runs) {
+    std::string out;
+    for (const TextRun& r : runs) {
+        out += "[";
+        if (r.style == FontStyle::Bold) out += "b:";
+        if (r.color) out += "c" + std::to_string(static_cast<int>(r.color->r * 255)) + ":";
+        if (r.size != 10) out += "s" + std::to_string(static_cast<int>(r.size)) + ":";
+        out += encodeUtf8(r.text) + "]";
+    }
+    return out;
+}
+}  // namespace
+
+TEST(TextMarkupTest, TagsNestAndBadTagsShowAsText) {
+    struct Case {
+        const char* in;
+        const char* runs;
+    };
+    const Case cases[] = {
+        {"plain", "[plain]"},
+        {"a<b>b</b>c", "[a][b:b][c]"},
+        {"<color=#ff0000>red</color> <color=red>red</color>", "[c255:red][ ][c255:red]"},
+        {"<color=\"#00ff00\">g</color>", "[c0:g]"},
+        {"<size=20>big<size=25%>small</size></size>", "[s20:big][s5:small]"},
+        {"<b><color=#ff8800>x</color></b>", "[b:c255:x]"},
+        {"<b>unclosed", "[b:unclosed]"},
+        {"</b>stray", "[</b>stray]"},
+        {"<foo>x</foo>", "[<foo>x</foo>]"},
+        {"<color=#zz>x</color>", "[<color=#zz>x</color>]"},
+        {"<size=-3>x", "[<size=-3>x]"},
+        {"a < b > c", "[a < b > c]"},
+        {"<i>slanted</i>", "[slanted]"},
+        {"caf\xC3\xA9 <b>\xE2\x82\xAC</b>", "[café ][b:€]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describe(TextMarkup::parse(c.in, FontStyle::Normal, 10)), c.runs) << c.in;
+    EXPECT_EQ(describe(TextMarkup::parse("<b>x</b>", FontStyle::Normal, 10, false)), "[<b>x</b>]");
+    EXPECT_EQ(TextMarkup::plainText("<b>1,234</b> <color=#fff>coins</color>"), "1,234 coins");
+    // Malformed UTF-8 becomes replacement characters, never a crash.
+    EXPECT_EQ(decodeUtf8("a\xFF\xC3"), std::u32string(U"a\uFFFD\uFFFD"));
+}
+
+TEST(TextLayoutTest, WrapsAlignsFitsAndTruncates) {
+    TextSettings s;
+    s.text = "hello world";
+    s.fontSize = 20;
+    glm::vec2 one = TextLayout::preferredSize(s);
+    EXPECT_GT(one.x, 80.0f);
+    EXPECT_NEAR(one.y, TextLayout::layout(s, {0, 0}, {0, 0}).max.y - TextLayout::layout(s, {0, 0}, {0, 0}).min.y, 1e-3f);
+
+    // A box one word wide wraps into two lines; leading spaces do not show.
+    TextLayoutResult wrapped = TextLayout::layout(s, {0, 0}, {one.x * 0.6f, 200});
+    EXPECT_EQ(wrapped.lineCount, 2);
+    EXPECT_EQ(wrapped.glyphs.size(), 10u);
+    EXPECT_FLOAT_EQ(wrapped.glyphs[5].pen.x, 0.0f);  // "w" starts the second line
+    EXPECT_LT(wrapped.glyphs[5].pen.y, wrapped.glyphs[0].pen.y);
+
+    // Centred text is centred in the box.
+    s.alignment = TextAnchor::MiddleCenter;
+    TextLayoutResult centred = TextLayout::layout(s, {0, 0}, {400, 100});
+    EXPECT_NEAR(centred.min.x + centred.max.x, 400.0f, 1.0f);
+    EXPECT_NEAR(centred.min.y + centred.max.y, 100.0f, 1.0f);
+
+    // Best fit: the largest size whose text fits, within the bounds.
+    s.bestFit = true;
+    s.minSize = 8;
+    s.maxSize = 200;
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    TextLayoutResult fit = TextLayout::layout(s, {0, 0}, {one.x * 2, 1000});
+    EXPECT_NEAR(fit.fontSize, 40.0f, 1.01f);
+    EXPECT_LE(fit.max.x - fit.min.x, one.x * 2 + 1e-3f);
+
+    // Truncation keeps the lines that fit.
+    s.bestFit = false;
+    s.horizontalOverflow = HorizontalWrapMode::Wrap;
+    s.text = "one\ntwo\nthree\nfour";
+    TextLayoutResult cut = TextLayout::layout(s, {0, 0}, {500, one.y * 2.5f});
+    EXPECT_EQ(cut.lineCount, 2);
+    EXPECT_FALSE(cut.fits);
+}
+
+}  // namespace vantrel
