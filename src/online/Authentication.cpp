@@ -50,18 +50,19 @@ void Authentication::Initialize() {
     if (user.find("default") == user.end()) user["default"] = {};
 
     sUserId = findOrMakeUserId();
-    std::shared_ptr<User> me = Zorvane::Get<User>(sUserId);
-    Game::SetMe(me.get());
+    sMe = Zorvane::Get<User>(sUserId);
+    Game::SetMe(sMe.get());
 
-    ZorvaneRowPtr row = me->defaultRow();
-    if (me->get<double>("first_session_time") == 0) row->set("first_session_time", Helpers::UnixSystemTime());
-    sSession = me->get<int32_t>("session") + 1;
+    ZorvaneRowPtr row = sMe->defaultRow();
+    if (sMe->get<double>("first_session_time") == 0) row->set("first_session_time", Helpers::UnixSystemTime());
+    sSession = sMe->get<int32_t>("session") + 1;
     row->set("session", sSession);
 }
 
 void Authentication::ResetStatics() {
     sUserId.clear();
     sSession = 0;
+    sMe.reset();
 }
 
 }  // namespace vantrel

@@ -28,6 +28,8 @@ private:
 
     static inline std::string sUserId;
     static inline int32_t sSession = 0;
+    // Holds the record the hub's Me points to, also should the registry ever release it.
+    static inline std::shared_ptr<User> sMe;
 };
 
 }  // namespace vantrel
