@@ -79,12 +79,8 @@ bool FileSystem::writeFileAtomic(const std::string& path, const std::string& con
         ::unlink(tmp.c_str());
         return fail("cannot replace " + path, e);
     }
-    // Make the rename itself durable.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // The folder is not flushed: after a power loss the rename may be undone, which leaves the
+    // previous complete file, never half of one, and saves one disk flush per write.
     return true;
 }
 
