@@ -5,13 +5,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Gallery.h"
+#include "app/MainScene.h"
+#include "art/Art.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Log.h"
+#include "engine/OffscreenRenderer.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RenderScreenshot.h"
+#include "engine/SdlBackend.h"
 #include "engine/Time.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
@@ -55,8 +61,14 @@ void wireBootServices(const AppOptions& options) {
     wireDataAndOnlineBoot();
 }
 
-void buildMainScene(const AppOptions& /*options*/) {
+void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
+    registerArt();
+    if (options.gallery) {
+        buildGallery(scene);
+        return;
+    }
+    buildMainScenePresentation(scene);
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
 }
@@ -71,19 +83,45 @@ int runApp(const AppOptions& options) {
     PlayerPrefs::load();
 
     Engine& engine = Engine::instance();
-    engine.setBackend(std::make_unique<HeadlessBackend>(options.size));
-    if (!options.headless) Debug::logWarning("No window backend in this build yet; running headless");
+    bool headless = options.headless;
+    if (!headless) {
+        if (auto window = makeSdlBackend(options.size)) {
+            engine.setBackend(std::move(window));
+        } else {
+            Debug::logWarning("No window could be opened; running headless");
+            headless = true;
+        }
+    }
+    std::shared_ptr<OffscreenRenderer> offscreen;
+    if (headless) {
+        engine.setBackend(std::make_unique<HeadlessBackend>(options.size));
+        // Headless frames are only drawn when a picture of them is wanted.
+        if (!options.screenshot.empty()) offscreen = OffscreenRenderer::attach();
+    }
 
     wireBootServices(options);
     buildMainScene(options);
 
+    bool shot = options.screenshot.empty();
+    int exitCode = 0;
     while (engine.step()) {
+        if (!shot && Time::time() >= options.screenshotAt - 1e-9) {
+            shot = true;
+            if (saveScreenshot(options.screenshot)) {
+                Debug::log("Screenshot written to " + options.screenshot);
+            } else {
+                std::cerr << "vantrel: could not write the screenshot " << options.screenshot << "\n";
+                exitCode = 1;
+            }
+            // A headless run made for its picture ends with it.
+            if (headless && !options.seconds) engine.requestQuit();
+        }
         if (options.seconds && Time::time() >= *options.seconds - 1e-9) engine.requestQuit();
     }
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
     // wait (briefly) for both to leave before the process ends.
     Gateway::Reset();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace vantrel
