@@ -142,7 +142,7 @@ void HorizontalOrVerticalLayoutGroup::arrange(RectTransform& self) {
     for (size_t i = 0; i < n; ++i) {
         RectTransform& ch = *children[i];
         float cross = controlCross ? (expandCross ? inner[c] : childSize(ch, c, true)) : RectLayout::size(ch)[c];
-        glm::vec2 pos, size;
+        glm::vec2 pos{0.0f}, size{0.0f};
         pos[a] = cursor + slotExtra * slotFrac;
         size[a] = main[i];
         pos[c] = alignedStart(c, inner[c], cross);

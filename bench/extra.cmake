@@ -1,0 +1,13 @@
+# floor_render: the bare SDL2 + SDL_ttf program that bench_render's cold-start benchmark
+# measures the headless gallery against; bench_render gets the paths of both executables.
+add_executable(floor_render ${CMAKE_CURRENT_SOURCE_DIR}/floor_render.cpp)
+target_link_libraries(floor_render PRIVATE SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image)
+target_compile_options(floor_render PRIVATE ${VANTREL_WARNINGS})
+if(TARGET bench_render)
+  add_dependencies(bench_render floor_render)
+  target_compile_definitions(bench_render PRIVATE FLOOR_RENDER_EXE="$<TARGET_FILE:floor_render>")
+  if(TARGET vantrel)
+    add_dependencies(bench_render vantrel)
+    target_compile_definitions(bench_render PRIVATE VANTREL_EXE="$<TARGET_FILE:vantrel>")
+  endif()
+endif()
