@@ -38,6 +38,16 @@ void wireDataAndOnlineBoot() {
     s.loadFromFile = [] { TypeDataLoader::LoadFromFile(); };
     s.bigDataInitialize = [] { BigData::Initialize(); };
     s.gatewayInitialize = [](BootStrap::Callback cb) { Gateway::Initialize(std::move(cb)); };
+    // The terms: accepted when the player's "accepted_terms" is 1. The privacy prompt (the
+    // interface's) decides by time zone whether it must be shown; until it exists no prompt is
+    // required, so boot records the acceptance itself and waits the new player's 4 seconds.
+    s.acceptedTerms = [] {
+        User* me = Game::Me();
+        return me && me->defaultRow()->get<int32_t>("accepted_terms") == 1;
+    };
+    s.acceptTerms = [] {
+        if (User* me = Game::Me()) me->defaultRow()->set("accepted_terms", 1);
+    };
     s.updateFromServer = [](std::function<void(bool)> cb) { TypeDataLoader::UpdateFromServer(std::move(cb)); };
     s.attributionInitialize = [] { Attribution::Initialize(); };
     s.bucketTestsInitialize = [] { BucketTests::Initialize(); };
