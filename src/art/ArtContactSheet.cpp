@@ -1,11 +1,7 @@
 #include "art/ArtContactSheet.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 
-#include "engine/Log.h"
 #include "engine/Painter.h"
 #include "engine/SpriteLibrary.h"
 
@@ -39,20 +35,6 @@ std::shared_ptr<SpriteTexture> paintContactSheet(const std::vector<std::string>&
                    FontStyle::Normal);
     }
     return sheet.toTexture();
-}
-
-bool savePNG(const SpriteTexture& texture, const std::string& path) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(texture.pixels().data()), texture.width(), texture.height(), 32, texture.width() * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Debug::logError("Cannot make a picture for " + path + ": " + SDL_GetError());
-        return false;
-    }
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) Debug::logError("Cannot write " + path + ": " + IMG_GetError());
-    SDL_FreeSurface(surface);
-    return ok;
 }
 
 }  // namespace vantrel::art

@@ -1,6 +1,6 @@
 #pragma once
-// A review picture of the art: every sprite as a thumbnail on a grid, with its path under it,
-// and a PNG writer for such pictures.
+// A review picture of the art: every sprite as a thumbnail on a grid, with its path under it
+// (write it with writePNG from engine/OffscreenRenderer.h).
 
 #include <memory>
 #include <string>
@@ -14,8 +14,5 @@ namespace vantrel::art {
 // to a row, each fitted into a square of `cell` pixels.
 std::shared_ptr<SpriteTexture> paintContactSheet(const std::vector<std::string>& paths, int cell = 160,
                                                  int columns = 8);
-
-// Writes a texture as a PNG file. False, with a logged error, when it cannot be written.
-bool savePNG(const SpriteTexture& texture, const std::string& path);
 
 }  // namespace vantrel::art

@@ -237,10 +237,10 @@ void paintPlus(Painter& p) {
 void paintCart(Painter& p) {
     Tones cart = tonesOf(Colors::hex(0xFF9A2E)), wheel = tonesOf(Colors::hex(0x4A5573));
     // Goods peeking out of the basket.
-    p.save().translate({70, 78}).scale(0.34f).translate(-kLootCenter);
+    p.save().translate({76, 100}).scale(0.36f).translate(-kLootCenter);
     paintGem(p, lootLook(6));
     p.restore();
-    p.save().translate({46, 82}).scale(0.3f).translate(-kLootCenter);
+    p.save().translate({50, 98}).scale(0.32f).translate(-kLootCenter);
     paintCoin(p, lootLook(3));
     p.restore();
     Path handle;

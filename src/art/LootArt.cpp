@@ -33,7 +33,7 @@ void paintLoot(Painter& p, int level) {
         twinkle(p, {108, 104}, 8, Colors::white);
         twinkle(p, {18, 44}, 6, Colors::white);
     }
-    numberBadge(p, std::to_string(level), {101, 19}, 30, kBadge);
+    numberBadge(p, std::to_string(level), {104, 16}, 26, kBadge);
 }
 
 SpritePtr makeLootSprite(int level) {

@@ -128,9 +128,8 @@ void paintCoin(Painter& p, const LootLook& look) {
         }
         default:
             for (int i = 0; i < 4; ++i) {
-                p.save().translate(C).rotate(45.0f + 90.0f * static_cast<float>(i));
-                emboss(p, Path::roundedRect(19, -3, 10, 6, 3), t);
-                p.restore();
+                float a = glm::radians(90.0f * static_cast<float>(i));
+                emboss(p, Path::circle(C + 22.0f * glm::vec2(std::cos(a), std::sin(a)), 4.5f), t);
             }
             p.outline(Path::rect(C.x - 11, C.y - 11, 22, 22).reversed(), Colors::withAlpha(look.accent, 0.9f), 3.0f);
             break;

@@ -46,7 +46,7 @@ constexpr std::array<Row, kLootLevels> kLooks{{
     {LootFamily::Trophy, 3, 0xE8284E, 0xFFC21F},   // ruby cup, gold
     {LootFamily::Relic, 0, 0x3FA0FF, 0xFFC21F},    // starry orb on a gold claw
     {LootFamily::Relic, 1, 0xFF9A1F, 0xFFE45C},    // sun amulet
-    {LootFamily::Relic, 2, 0x9A3CFF, 0xD8E2EE},    // void orb on silver
+    {LootFamily::Relic, 2, 0x9A3CFF, 0xAFC0D6},    // void orb on silver
     {LootFamily::Relic, 3, 0xFF5FB0, 0xFFFFFF},    // prism star, the top level
 }};
 

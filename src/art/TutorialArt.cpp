@@ -20,8 +20,8 @@ namespace vantrel::art {
 
 namespace {
 
-constexpr glm::ivec2 kHandSize{170, 230};
-constexpr glm::vec2 kFingertip{70, 192};
+constexpr glm::ivec2 kHandSize{170, 250};
+constexpr glm::vec2 kFingertip{70, 210};
 constexpr glm::vec2 kHandPivot{kFingertip.x / kHandSize.x, kFingertip.y / kHandSize.y};
 
 std::vector<glm::vec2> rotatedRect(glm::vec2 center, glm::vec2 size, float degrees) {
@@ -44,31 +44,38 @@ void paintGlove(Painter& p, float shadowLift) {
     Color ink = Colors::hex(0x26305A);
     Path finger = Path::roundedRect(46, 100, 28, 88, 14);
     Path palm = Path::roundedRect(40, 30, 84, 86, 28);
-    Path curled = Path::roundedRect(70, 92, 52, 26, 13);
-    curled.add(Path::roundedRect(76, 68, 48, 26, 13)).add(Path::roundedRect(74, 44, 46, 26, 13));
-    Path thumb = Path::roundedPolygon(rotatedRect({50, 64}, {52, 24}, 38), 11);
-    Path hand = palm;
-    hand.add(finger).add(curled).add(thumb);
+    const glm::vec4 folded[] = {{72, 40, 50, 28}, {76, 64, 50, 28}, {72, 88, 50, 28}};
+    Path thumb = Path::roundedPolygon(rotatedRect({52, 62}, {54, 25}, 38), 12);
     Path cuff = Path::roundedRect(38, 6, 88, 30, 9);
-    Path all = hand;
-    all.add(cuff);
+    Path all = palm;
+    all.add(finger).add(thumb).add(cuff);
+    for (glm::vec4 f : folded) all.add(Path::roundedRect(f.x, f.y, f.z, f.w, f.w / 2));
     p.shadow(all, Colors::withAlpha(Colors::hex(0x0B1030), 0.35f), {3 + shadowLift, -4 - shadowLift * 1.4f},
              4 + shadowLift);
-    p.fill(hand, litGradient({40, 30, 84, 158}, glove));
-    // Creases between the folded fingers and along the thumb.
-    p.stroke(Path::polygon({{82, 93}, {112, 93}}), Colors::withAlpha(ink, 0.55f), 2.5f);
-    p.stroke(Path::polygon({{86, 69}, {114, 69}}), Colors::withAlpha(ink, 0.55f), 2.5f);
-    p.stroke(Path::polygon(rotatedRect({50, 64}, {44, 0.1f}, 38)), Colors::withAlpha(glove.dark, 0.9f), 2.0f);
-    p.fill(Path::roundedRect(51, 150, 8, 30, 4), Colors::withAlpha(Colors::white, 0.9f));
+    Paint white = litGradient({40, 30, 90, 158}, glove);
+    // Back to front, each part with its own edge, so the folded fingers and the thumb read.
+    p.fill(palm, white);
+    p.outline(palm, ink, 4);
+    for (glm::vec4 f : folded) {
+        Path part = Path::roundedRect(f.x, f.y, f.z, f.w, f.w / 2);
+        p.fill(part, white);
+        p.outline(part, ink, 4);
+    }
+    p.fill(finger, white);
+    p.outline(finger, ink, 4);
+    p.fill(Path::roundedRect(51, 150, 7, 30, 3.5f), Colors::withAlpha(Colors::white, 0.95f));
+    p.fill(thumb, white);
+    p.outline(thumb, ink, 4);
     Tones sleeve = tonesOf(Colors::hex(0x3FA0FF));
     p.fill(cuff, litGradient({38, 6, 88, 30}, sleeve));
+    p.outline(cuff, ink, 4);
     p.fill(Path::roundedRect(44, 26, 76, 5, 2.5f), Colors::withAlpha(Colors::white, 0.4f));
     p.outline(all, ink, 4.5f);
     p.restore();
 }
 
 void paintHandLifted(Painter& p) {
-    p.save().translate({8, -12});
+    p.save().translate({8, -10});
     paintGlove(p, 6);
     p.restore();
 }

@@ -10,7 +10,9 @@
 #include "art/ArtPaths.h"
 #include "art/GalleryArt.h"
 #include "art/LootArt.h"
+#include "engine/Camera.h"
 #include "engine/Collider.h"
+#include "engine/OffscreenRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
 #include "engine/SpriteLibrary.h"
@@ -261,14 +263,81 @@ TEST_F(ArtTest, GalleryAndContactSheetShowEverything) {
     auto sheet = art::paintContactSheet(artSpritePaths());
     test::TempDir dir;
     std::string file = dir.path() + "/sheet.png";
-    ASSERT_TRUE(art::savePNG(*sheet, file));
+    ASSERT_TRUE(writePNG(file, sheet->pixels(), {sheet->width(), sheet->height()}));
     SDL_Surface* back = IMG_Load(file.c_str());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->w, sheet->width());
     EXPECT_EQ(back->h, sheet->height());
     SDL_FreeSurface(back);
-    if (const char* keep = std::getenv("VANTREL_ART_SHEET")) art::savePNG(*sheet, keep);
+    if (const char* keep = std::getenv("VANTREL_ART_REVIEW"))
+        writePNG(std::string(keep) + "/sheet.png", sheet->pixels(), {sheet->width(), sheet->height()});
     EXPECT_EQ(logs.count("", LogType::Error), 0);
+}
+
+// The templates drawn by the engine's own renderer, the way the game shows them: a meadow, four
+// platforms with loot, a crate, the hammer and a payout label.
+TEST_F(ArtTest, PlayFieldDrawsThroughTheRenderer) {
+    GameObject* cam = scene().createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setPosition({0, 0.7f, -10});
+    auto* camera = cam->addComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 5;
+    GameObject* bg = scene().createObject("background");
+    bg->transform().setPosition({0, 0.7f, 20});
+    bg->addComponent<SpriteRenderer>()->sprite = SpriteLibrary::load(ArtPaths::kBackgroundMeadow);
+
+    OffscreenRenderer off({540, 960});
+    ASSERT_TRUE(off.ok());
+    off.render(scene());
+    std::vector<uint8_t> bare = off.pixels();
+
+    const glm::vec3 spots[] = {{-0.7f, 1.4f, 0}, {0.7f, 1.4f, 0}, {-0.7f, 0, 0}, {0.7f, 0, 0}};
+    const char* kinds[] = {"platform_grass", "platform_ordinary", "platform_ordinary", "platform_grass"};
+    const char* labels[] = {"1", "7", "?", "24"};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* p = Resources::instantiate(kinds[i]);
+        p->transform().setPosition(spots[i]);
+        p->transform().find("shaker/upgrade")->gameObject().getComponent<TextMesh>()->text = labels[i];
+    }
+    Resources::instantiate("loot/1")->transform().setPosition(spots[0] + glm::vec3(0, 0.3f, -1));
+    Resources::instantiate("loot/7")->transform().setPosition(spots[1] + glm::vec3(0, 0.3f, -1));
+    Resources::instantiate("crate")->transform().setPosition(spots[2] + glm::vec3(0, 0.3f, -1));
+    Resources::instantiate("loot/24")->transform().setPosition(spots[3] + glm::vec3(0, 0.3f, -1));
+    GameObject* hammer = Resources::instantiate("hammer");
+    hammer->transform().setPosition(spots[3] + glm::vec3(-0.4f, -0.7f, -2));
+    hammer->transform().setLocalEulerAngles({0, 45, 0});
+    GameObject* rising = Resources::instantiate("risingText");
+    rising->getComponent<TextMesh>()->text = "+15";
+    rising->transform().setPosition(spots[0] + glm::vec3(-0.3f, 0.9f, -5));
+    frames(2);
+    off.render(scene());
+    std::vector<uint8_t> field = off.pixels();
+    ASSERT_EQ(field.size(), bare.size());
+
+    // Every platform and loot changed the picture where it stands.
+    for (const glm::vec3& spot : spots) {
+        for (glm::vec3 at : {spot + glm::vec3(0, -0.3f, 0), spot + glm::vec3(0, 0.4f, -1)}) {
+            glm::vec3 screen = camera->worldToScreenPoint(at);
+            int x = static_cast<int>(screen.x), y = 960 - 1 - static_cast<int>(screen.y);
+            size_t i = (static_cast<size_t>(y) * 540 + x) * 4;
+            int delta = 0;
+            for (int k = 0; k < 3; ++k) delta += std::abs(int(field[i + k]) - int(bare[i + k]));
+            EXPECT_GT(delta, 30) << "nothing drawn at " << at.x << ", " << at.y;
+        }
+    }
+    if (const char* keep = std::getenv("VANTREL_ART_REVIEW")) {
+        off.savePNG(std::string(keep) + "/field.png");
+        for (GameObject* r : scene().roots())
+            if (r != cam) scene().destroyImmediate(r);
+        Bounds b = layOutArtGallery(scene());
+        camera->orthographicSize = std::max(b.extents.y, b.extents.x / camera->aspect()) * 1.02f;
+        cam->transform().setPosition({b.center.x, b.center.y, -10});
+        camera->backgroundColor = Colors::hex(0xCBD8E8);
+        frames(20);
+        off.render(scene());
+        off.savePNG(std::string(keep) + "/gallery.png");
+    }
 }
 
 }  // namespace
