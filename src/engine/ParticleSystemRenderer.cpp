@@ -53,6 +53,24 @@ void ParticleSystemRenderer::draw(RenderContext& ctx, const RenderView& view, fl
     float u0 = src.x / src.texture->width(), u1 = (src.x + src.w) / src.texture->width();
     float v0 = src.y / src.texture->height(), v1 = (src.y + src.h) / src.texture->height();
 
+    if (ctx.software()) {
+        // Upright particles as copies of a dot baked at their pixel size; turned ones as triangles.
+        Rect srcRect{src.x, src.y, src.w, src.h};
+        for (const auto& p : ps->particles()) {
+            glm::vec3 w = local ? glm::vec3(m * glm::vec4(p.position, 1.0f)) : p.position;
+            glm::vec2 c;
+            if (!view.project(w, c)) continue;
+            float half = ps->sizeOf(p) * sizeScale * (view.orthographic ? ppu : view.pixelsPerUnit(w)) * 0.5f;
+            Color col = ps->colorOf(p);
+            col.a *= alpha;
+            if (half < 0.5f || col.a <= 0.0f) continue;
+            float a = glm::radians(p.rotation), cs = std::cos(a) * half, sn = std::sin(a) * half;
+            glm::vec2 ax{cs, -sn}, ay{-sn, -cs};
+            glm::vec2 corners[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
+            ctx.quad(*src.texture, srcRect, corners, col, true);
+        }
+        return;
+    }
     std::vector<RenderContext::Vertex> verts;
     std::vector<int> idx;
     verts.reserve(ps->particles().size() * 4);

@@ -21,11 +21,160 @@ SDL_Color toSdl(glm::vec4 c) {
 bool near(float a, float b) { return std::abs(a - b) < 0.01f; }
 }  // namespace
 
-RenderContext::RenderContext(SDL_Renderer* renderer) : _renderer(renderer) {}
+RenderContext::RenderContext(SDL_Renderer* renderer) : _renderer(renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 RenderContext::~RenderContext() {
     _glyphs.reset();
     for (auto& [id, u] : _uploads) SDL_DestroyTexture(u.texture);
+    for (auto& [k, b] : _baked) SDL_DestroyTexture(b.texture);
+}
+
+size_t RenderContext::BakeHash::operator()(const BakeKey& k) const {
+    uint64_t h = k.source * 0x9E3779B97F4A7C15ull;
+    for (int64_t v : {int64_t{k.sx}, int64_t{k.sy}, int64_t{k.sw}, int64_t{k.sh}, int64_t{k.width}, int64_t{k.height},
+                      int64_t{k.color}, int64_t{k.flags}})
+        h = (h ^ static_cast<uint64_t>(v)) * 0x100000001B3ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+SDL_Texture* RenderContext::baked(const BakeKey& key, const std::function<void(uint32_t*)>& paint) {
+    auto it = _baked.find(key);
+    if (it != _baked.end()) {
+        it->second.lastFrame = _frame;
+        return it->second.texture;
+    }
+    if (key.width <= 0 || key.height <= 0 || key.width > 8192 || key.height > 8192) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, key.width,
+                                       key.height);
+    if (!t) return nullptr;
+    std::vector<uint32_t> px(static_cast<size_t>(key.width) * key.height, 0);
+    paint(px.data());
+    SDL_UpdateTexture(t, nullptr, px.data(), key.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    int64_t n = int64_t{key.width} * key.height;
+    _baked[key] = Baked{t, _frame, n};
+    _bakedPixels += n;
+    return t;
+}
+
+void RenderContext::blit(SDL_Texture* t, int x, int y, int w, int h) {
+    if (!t || clipEmpty()) return;
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_Rect d{x, y, w, h};
+    SDL_RenderCopy(_renderer, t, nullptr, &d);
+    ++_drawCalls;
+}
+
+void RenderContext::evictBaked() {
+    constexpr int64_t kBudgetPixels = 12 * 1024 * 1024;
+    constexpr uint64_t kKeepFrames = 90;
+    bool over = _bakedPixels > kBudgetPixels;
+    for (auto it = _baked.begin(); it != _baked.end();) {
+        uint64_t age = _frame - it->second.lastFrame;
+        // Over budget, drop whatever this frame did not draw; always drop the long unused.
+        if (age > kKeepFrames || (over && age > 0)) {
+            _bakedPixels -= it->second.pixels;
+            SDL_DestroyTexture(it->second.texture);
+            it = _baked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Bilinear resampling of a rectangle of `tex` to w x h pixels, tinted; straight-alpha ARGB out.
+namespace {
+void resample(const SpriteTexture& tex, Rect src, int w, int h, int flip, SDL_Color tint, uint32_t* out) {
+    const auto& p = tex.pixels();
+    const int tw = tex.width();
+    int rx0 = std::clamp(static_cast<int>(std::floor(src.x)), 0, tex.width() - 1);
+    int ry0 = std::clamp(static_cast<int>(std::floor(src.y)), 0, tex.height() - 1);
+    int rx1 = std::clamp(static_cast<int>(std::ceil(src.x + src.width)) - 1, rx0, tex.width() - 1);
+    int ry1 = std::clamp(static_cast<int>(std::ceil(src.y + src.height)) - 1, ry0, tex.height() - 1);
+    struct Tap {
+        int i0, i1, f;  // texel indices and the weight of i1 in 1/256
+    };
+    auto taps = [](float start, float span, int n, int lo, int hi) {
+        std::vector<Tap> t(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            float c = start + (k + 0.5f) * span / n - 0.5f;
+            c = std::clamp(c, static_cast<float>(lo), static_cast<float>(hi));
+            int i0 = static_cast<int>(std::floor(c));
+            int i1 = std::min(i0 + 1, hi);
+            t[static_cast<size_t>(k)] = Tap{i0, i1, static_cast<int>((c - i0) * 256.0f + 0.5f)};
+        }
+        return t;
+    };
+    std::vector<Tap> xs = taps(src.x, src.width, w, rx0, rx1), ys = taps(src.y, src.height, h, ry0, ry1);
+    if (flip & SDL_FLIP_HORIZONTAL) std::reverse(xs.begin(), xs.end());
+    if (flip & SDL_FLIP_VERTICAL) std::reverse(ys.begin(), ys.end());
+    // Premultiplied tint: colour times alpha, in 0..255.
+    const int ta = tint.a, tr = tint.r * ta / 255, tg = tint.g * ta / 255, tb = tint.b * ta / 255;
+    auto texel = [&](int x, int y, int out4[4]) {
+        const uint8_t* t = &p[(static_cast<size_t>(y) * tw + x) * 4];
+        int a = t[3];
+        out4[0] = t[0] * a;
+        out4[1] = t[1] * a;
+        out4[2] = t[2] * a;
+        out4[3] = a * 255;
+    };
+    for (int j = 0; j < h; ++j) {
+        const Tap& ty = ys[static_cast<size_t>(j)];
+        uint32_t* row = out + static_cast<size_t>(j) * w;
+        for (int i = 0; i < w; ++i) {
+            const Tap& tx = xs[static_cast<size_t>(i)];
+            int a00[4], a01[4], a10[4], a11[4];
+            texel(tx.i0, ty.i0, a00);
+            texel(tx.i1, ty.i0, a01);
+            texel(tx.i0, ty.i1, a10);
+            texel(tx.i1, ty.i1, a11);
+            int64_t c[4];
+            for (int k = 0; k < 4; ++k) {
+                int64_t top = int64_t{a00[k]} * (256 - tx.f) + int64_t{a01[k]} * tx.f;
+                int64_t bot = int64_t{a10[k]} * (256 - tx.f) + int64_t{a11[k]} * tx.f;
+                c[k] = (top * (256 - ty.f) + bot * ty.f) >> 16;  // premultiplied, 0..65025
+            }
+            int64_t a = c[3] * ta / 255;
+            if (a <= 0) {
+                row[i] = 0;
+                continue;
+            }
+            // Straight colour: premultiplied colour over alpha (the tint's alpha cancels).
+            int64_t r = c[0] * tr / 255, g = c[1] * tg / 255, b = c[2] * tb / 255;
+            auto ch = [a](int64_t v) { return static_cast<uint32_t>(std::min<int64_t>(255, (v * 255 + a / 2) / a)); };
+            uint32_t alpha = static_cast<uint32_t>(std::min<int64_t>(255, (a + 127) / 255));
+            row[i] = (alpha << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+        }
+    }
+}
+}  // namespace
+
+void RenderContext::bakedQuad(const SpriteTexture& tex, Rect src, int x0, int y0, int x1, int y1, int flip,
+                              glm::vec4 color, bool changingColor) {
+    SDL_Color col = toSdl(color);
+    SDL_Color modulate{255, 255, 255, 255};
+    if (changingColor) std::swap(col, modulate);
+    int w = x1 - x0, h = y1 - y0;
+    BakeKey key{tex.id(),
+                static_cast<int>(std::lround(src.x * 16)),
+                static_cast<int>(std::lround(src.y * 16)),
+                static_cast<int>(std::lround(src.width * 16)),
+                static_cast<int>(std::lround(src.height * 16)),
+                w,
+                h,
+                (uint32_t{col.r} << 24) | (uint32_t{col.g} << 16) | (uint32_t{col.b} << 8) | col.a,
+                static_cast<uint32_t>(flip)};
+    SDL_Texture* t = baked(key, [&](uint32_t* out) { resample(tex, src, w, h, flip, col, out); });
+    if (!t || clipEmpty()) return;
+    SDL_SetTextureColorMod(t, modulate.r, modulate.g, modulate.b);
+    SDL_SetTextureAlphaMod(t, modulate.a);
+    SDL_Rect d{x0, y0, w, h};
+    SDL_RenderCopy(_renderer, t, nullptr, &d);
+    ++_drawCalls;
 }
 
 glm::ivec2 RenderContext::outputSize() const {
@@ -46,6 +195,7 @@ void RenderContext::endFrame() {
     _clips.clear();
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (_frame % 60 == 0) evictUnused();
+    evictBaked();
 }
 
 void RenderContext::evictUnused() {
@@ -98,12 +248,40 @@ void RenderContext::fillRect(Rect a, glm::vec4 color, bool replace) {
     ++_drawCalls;
 }
 
-void RenderContext::quad(const SpriteTexture& tex, Rect source, const glm::vec2 corners[4], glm::vec4 color) {
+void RenderContext::quad(const SpriteTexture& tex, Rect source, const glm::vec2 corners[4], glm::vec4 color,
+                         bool changingColor) {
+    if (_software && color.a > 0.0f && !clipEmpty()) {
+        const glm::vec2* c = corners;
+        bool axisAligned = near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x);
+        if (axisAligned) {
+            int x0 = static_cast<int>(std::lround(std::min(c[0].x, c[1].x)));
+            int x1 = static_cast<int>(std::lround(std::max(c[0].x, c[1].x)));
+            int y0 = static_cast<int>(std::lround(std::min(c[0].y, c[3].y)));
+            int y1 = static_cast<int>(std::lround(std::max(c[0].y, c[3].y)));
+            if (x1 <= x0 || y1 <= y0) return;
+            int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y > c[0].y ? SDL_FLIP_VERTICAL : 0);
+            SDL_Color col = toSdl(color);
+            bool plain = flip == 0 && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255 &&
+                         std::abs(source.width - (x1 - x0)) < 0.01f && std::abs(source.height - (y1 - y0)) < 0.01f &&
+                         source.x == std::floor(source.x) && source.y == std::floor(source.y);
+            if (!plain) {
+                bakedQuad(tex, source, x0, y0, x1, y1, flip, color, changingColor);
+                return;
+            }
+        }
+    }
     SDL_Texture* t = texture(tex);
     if (t) quad(t, {tex.width(), tex.height()}, source, corners, color);
 }
 
 void RenderContext::quad(const glm::vec2 corners[4], glm::vec4 color) {
+    const glm::vec2* c = corners;
+    if (near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x)) {
+        float x0 = std::round(std::min(c[0].x, c[1].x)), x1 = std::round(std::max(c[0].x, c[1].x));
+        float y0 = std::round(std::min(c[0].y, c[3].y)), y1 = std::round(std::max(c[0].y, c[3].y));
+        if (x1 > x0 && y1 > y0) fillRect(Rect{x0, y0, x1 - x0, y1 - y0}, color);
+        return;
+    }
     const SpriteTexture& white = *SpriteTexture::white();
     quad(white, Rect{1, 1, 2, 2}, corners, color);
 }

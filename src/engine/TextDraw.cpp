@@ -1,12 +1,104 @@
 #include "engine/TextDraw.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/RenderContext.h"
 #include "engine/RenderView.h"
 #include "engine/TextGlyphCache.h"
 
 namespace vantrel {
+
+namespace {
+
+const glm::vec2 kOutlineDirections[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+
+uint32_t rgba8(Color c) {
+    auto b = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return (b(c.r) << 24) | (b(c.g) << 16) | (b(c.b) << 8) | b(c.a);
+}
+
+uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull; }
+
+// The whole block as one picture on a software target: glyphs (and outline passes) are
+// composited on the CPU at their pixel places, once per distinct look, then copied plainly.
+// Only for upright, unscaled-in-x-vs-y text; false to draw glyph by glyph instead.
+bool bakeBlock(RenderContext& ctx, const RenderAffine& a, float unitPx, const TextLayoutResult& text,
+               const TextDrawStyle& style) {
+    if (std::abs(a.axisX.y) > 1e-4f || std::abs(a.axisY.x) > 1e-4f || a.axisX.x <= 0 || a.axisY.y >= 0) return false;
+    if (std::abs(a.axisX.x + a.axisY.y) > 1e-3f * a.axisX.x) return false;  // x and y scaled alike
+    struct Placed {
+        const TextGlyphCache::Glyph* glyph;
+        int x, y;  // top-left, target pixels relative to the block's origin pixel
+        uint32_t color;
+    };
+    glm::vec2 origin = a.map({0, 0});
+    glm::vec2 base = glm::round(origin);
+    std::vector<Placed> placed;
+    bool outline = style.outlineWidth > 0.0f && style.outlineColor.a > 0.0f;
+    int passes = outline ? 9 : 1;
+    uint64_t h = 0xCBF29CE484222325ull;
+    int lx = INT32_MAX, ly = INT32_MAX, hx = INT32_MIN, hy = INT32_MIN;
+    for (int pass = 0; pass < passes; ++pass) {
+        bool isOutline = pass < passes - 1;
+        glm::vec2 offset = isOutline ? kOutlineDirections[pass] * style.outlineWidth : glm::vec2(0.0f);
+        for (const LaidGlyph& g : text.glyphs) {
+            int px = static_cast<int>(std::lround(g.size * unitPx));
+            if (px < 1) continue;
+            if (px > TextGlyphCache::kMaxPixels) return false;
+            const TextGlyphCache::Glyph* glyph = ctx.glyphs().get(g.style, px, g.character);
+            if (!glyph || glyph->width == 0) continue;
+            glm::vec2 pen = a.map(g.pen + offset) - base;
+            int x = static_cast<int>(std::lround(pen.x)) + glyph->left;
+            int y = static_cast<int>(std::lround(pen.y)) - glyph->top;
+            Color c = (isOutline ? style.outlineColor : (g.color ? *g.color : style.color)) * style.tint;
+            uint32_t col = rgba8(c);
+            if ((col & 0xFF) == 0) continue;
+            placed.push_back({glyph, x, y, col});
+            lx = std::min(lx, x);
+            ly = std::min(ly, y);
+            hx = std::max(hx, x + glyph->width);
+            hy = std::max(hy, y + glyph->height);
+            h = mix(mix(mix(mix(h, g.character), static_cast<uint64_t>(px) << 1 | (g.style == FontStyle::Bold)),
+                        static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y)),
+                    col);
+        }
+    }
+    if (placed.empty()) return true;
+    int w = hx - lx, hgt = hy - ly;
+    RenderContext::BakeKey key{h, lx, ly, 0, 0, w, hgt, 0, 0x7E47u};
+    SDL_Texture* t = ctx.baked(key, [&](uint32_t* out) {
+        std::vector<glm::vec4> acc(static_cast<size_t>(w) * hgt, glm::vec4(0.0f));  // premultiplied
+        for (const Placed& p : placed) {
+            glm::vec4 c{((p.color >> 24) & 0xFF) / 255.0f, ((p.color >> 16) & 0xFF) / 255.0f,
+                        ((p.color >> 8) & 0xFF) / 255.0f, (p.color & 0xFF) / 255.0f};
+            glm::vec4 pre{glm::vec3(c) * c.a, c.a};
+            const auto& alpha = p.glyph->alpha;
+            for (int y = 0; y < p.glyph->height; ++y) {
+                glm::vec4* row = &acc[static_cast<size_t>(p.y - ly + y) * w + (p.x - lx)];
+                const uint8_t* src = &alpha[static_cast<size_t>(y) * p.glyph->width];
+                for (int x = 0; x < p.glyph->width; ++x) {
+                    if (!src[x]) continue;
+                    glm::vec4 s = pre * (src[x] / 255.0f);
+                    row[x] = s + row[x] * (1.0f - s.a);
+                }
+            }
+        }
+        for (size_t i = 0; i < acc.size(); ++i) {
+            glm::vec4 c = acc[i];
+            if (c.a <= 0.0f) continue;
+            auto ch = [&](float v) { return static_cast<uint32_t>(std::clamp(v / c.a, 0.0f, 1.0f) * 255.0f + 0.5f); };
+            out[i] = (static_cast<uint32_t>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f + 0.5f) << 24) | (ch(c.r) << 16) |
+                     (ch(c.g) << 8) | ch(c.b);
+        }
+    });
+    ctx.blit(t, static_cast<int>(base.x) + lx, static_cast<int>(base.y) + ly, w, hgt);
+    return true;
+}
+
+}  // namespace
 
 void TextDraw::draw(RenderContext& ctx, const RenderView& view, const glm::mat4& world, const glm::quat& rotation,
                     const TextLayoutResult& text, const TextDrawStyle& style) {
@@ -44,10 +136,10 @@ void TextDraw::draw(RenderContext& ctx, const RenderView& view, const glm::mat4&
                      base * style.tint);
         }
     };
+    if (ctx.software() && flat && !unmirror && bakeBlock(ctx, affine, unitPx, text, style)) return;
     if (style.outlineWidth > 0.0f && style.outlineColor.a > 0.0f) {
         float w = style.outlineWidth;
-        const glm::vec2 dirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (glm::vec2 d : dirs) pass(d * w, true);
+        for (glm::vec2 d : kOutlineDirections) pass(d * w, true);
     }
     pass({0, 0}, false);
 }

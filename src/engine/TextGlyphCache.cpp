@@ -68,6 +68,7 @@ const TextGlyphCache::Glyph* TextGlyphCache::get(FontStyle style, int px, char32
     g.top = bm.top;
     g.width = bm.width;
     g.height = bm.height;
+    g.alpha = bm.alpha;
     if (bm.width > 0 && bm.height > 0) {
         int page = 0, x = 0, y = 0;
         if (!place(bm.width, bm.height, page, x, y)) {

@@ -34,6 +34,7 @@ public:
         int top = 0;
         int width = 0;
         int height = 0;
+        std::vector<uint8_t> alpha;  // the coverage, width x height, for baking on the CPU
     };
     // The glyph at `pixelSize` (clamped to kMaxPixels); null when the face is missing.
     const Glyph* get(FontStyle style, int pixelSize, char32_t c);
