@@ -69,24 +69,30 @@ void paintMeadow(Painter& p) {
         float y = 290.0f - 78.0f * static_cast<float>(i);
         p.fill(Path::roundedRect(-20, y - 16, kW + 40, 32, 16), Colors::withAlpha(Colors::white, 0.07f));
     }
+    // Flowers near the bottom edge, gathered into one shape per colour so the big picture is
+    // covered a few times rather than once per petal.
     Scatter s{7};
+    Path white, pink, hearts;
     for (int i = 0; i < 26; ++i) {
         glm::vec2 at{s.next() * kW, 12 + s.next() * 90};
-        Color petal = s.next() < 0.5f ? Colors::white : Colors::hex(0xFFD0E4);
+        Path& petals = s.next() < 0.5f ? white : pink;
         for (int k = 0; k < 5; ++k) {
             float a = glm::radians(72.0f * static_cast<float>(k));
-            p.fillCircle(at + 3.0f * glm::vec2(std::cos(a), std::sin(a)), 2.4f, petal);
+            petals.add(Path::circle(at + 3.0f * glm::vec2(std::cos(a), std::sin(a)), 2.4f));
         }
-        p.fillCircle(at, 1.8f, Colors::hex(0xFFC928));
+        hearts.add(Path::circle(at, 1.8f));
     }
+    p.fill(white, Colors::white);
+    p.fill(pink, Colors::hex(0xFFD0E4));
+    p.fill(hearts, Colors::hex(0xFFC928));
 }
 
 void paintSunset(Painter& p) {
     p.clear(Paint::linear({0, kH}, {0, 300}, {{0, Colors::hex(0x3A2C7E)}, {0.45f, Colors::hex(0xB8508F)},
                                               {0.8f, Colors::hex(0xFF9A5C)}, {1, Colors::hex(0xFFD585)}}));
-    p.fill(Path::circle({190, 350}, 170), Paint::radial({190, 350}, 170, Colors::withAlpha(Colors::hex(0xFFE9A8), 0.7f),
+    p.fill(Path::circle({190, 430}, 170), Paint::radial({190, 430}, 170, Colors::withAlpha(Colors::hex(0xFFE9A8), 0.7f),
                                                         Colors::withAlpha(Colors::hex(0xFF9A5C), 0)));
-    p.fill(Path::circle({190, 350}, 62), Paint::linear({0, 412}, {0, 288}, Colors::hex(0xFFF2B0), Colors::hex(0xFFB35C)));
+    p.fill(Path::circle({190, 430}, 62), Paint::linear({0, 492}, {0, 368}, Colors::hex(0xFFF2B0), Colors::hex(0xFFB35C)));
     for (glm::vec3 c : {glm::vec3{80, 540, 0.9f}, glm::vec3{290, 500, 0.7f}}) {
         Path cl = cloud({c.x, c.y}, c.z);
         p.fill(cl, Paint::linear({0, c.y + 30 * c.z}, {0, c.y - 14 * c.z}, Colors::hex(0xFFC1B0), Colors::hex(0xD9709E)));
@@ -97,20 +103,25 @@ void paintSunset(Painter& p) {
                                                                              {0.5f, Colors::hex(0x6A3478)},
                                                                              {1, Colors::hex(0x3E2058)}}));
     Scatter s{11};
-    for (int i = 0; i < 14; ++i)
-        p.fillCircle({s.next() * kW, 560 + s.next() * 70}, 1.2f + s.next(), Colors::withAlpha(Colors::white, 0.8f));
+    Path stars;
+    for (int i = 0; i < 14; ++i) stars.add(Path::circle({s.next() * kW, 560 + s.next() * 70}, 1.2f + s.next()));
+    p.fill(stars, Colors::withAlpha(Colors::white, 0.8f));
 }
 
 void paintNight(Painter& p) {
     p.clear(Paint::linear({0, kH}, {0, 300}, {{0, Colors::hex(0x0A1233)}, {0.6f, Colors::hex(0x1C2E6C)},
                                               {1, Colors::hex(0x34508F)}}));
     Scatter s{23};
+    Path small, bright;
     for (int i = 0; i < 60; ++i) {
         glm::vec2 at{s.next() * kW, 360 + s.next() * 280};
         float r = 0.8f + s.next() * 1.6f;
-        if (r > 2.1f) twinkle(p, at, r * 2.6f, Colors::hex(0xFFF6D0));
-        else p.fillCircle(at, r, Colors::withAlpha(Colors::white, 0.85f));
+        if (r > 2.1f) bright.add(Path::star(at, r * 2.6f, r * 0.6f, 4));
+        else small.add(Path::circle(at, r));
     }
+    p.fill(small, Colors::withAlpha(Colors::white, 0.85f));
+    p.shadow(bright, Colors::withAlpha(Colors::hex(0xFFF6D0), 0.8f), {0, 0}, 3);
+    p.fill(bright, Colors::hex(0xFFF6D0));
     glm::vec2 moon{272, 548};
     p.fill(Path::circle(moon, 90), Paint::radial(moon, 90, Colors::withAlpha(Colors::hex(0xBFD4FF), 0.45f),
                                                   Colors::withAlpha(Colors::hex(0x1C2E6C), 0)));
@@ -124,16 +135,18 @@ void paintNight(Painter& p) {
     p.fill(hills({348, 340, 352, 340, 346}), Paint::linear({0, 350}, {0, 0}, {{0, Colors::hex(0x24506A)},
                                                                              {0.5f, Colors::hex(0x1A3E56)},
                                                                              {1, Colors::hex(0x102A3E)}}));
+    Path flies, cores;
     for (int i = 0; i < 16; ++i) {
         glm::vec2 at{s.next() * kW, 14 + s.next() * 100};
-        p.fill(Path::circle(at, 6), Paint::radial(at, 6, Colors::withAlpha(Colors::hex(0xFFF08A), 0.8f),
-                                                  Colors::withAlpha(Colors::hex(0xFFF08A), 0)));
-        p.fillCircle(at, 1.5f, Colors::hex(0xFFF6C0));
+        flies.add(Path::circle(at, 3));
+        cores.add(Path::circle(at, 1.5f));
     }
+    p.shadow(flies, Colors::withAlpha(Colors::hex(0xFFF08A), 0.8f), {0, 0}, 4);
+    p.fill(cores, Colors::hex(0xFFF6C0));
 }
 
 SpritePtr background(void (*paint)(Painter&)) {
-    return Sprite::fromRecipe({kW, kH}, paint, {0.5f, 0.5f}, kPixelsPerUnit, glm::vec4(0.0f), 3.0f);
+    return Sprite::fromRecipe({kW, kH}, paint, {0.5f, 0.5f}, kPixelsPerUnit, glm::vec4(0.0f), 2.0f);
 }
 
 }  // namespace
