@@ -73,7 +73,7 @@ void lootRows(Grid& g) {
         int i = level - 1;
         g.place(ArtPaths::loot(level), g.at(static_cast<float>(i % kColumns), kCell * static_cast<float>(i / kColumns)));
     }
-    g.nextRow(kCell * (art::kLootLevels / kColumns));
+    g.nextRow(kCell * (art::kLootLevels / kColumns) + 0.3f);
 }
 
 void platformRow(Grid& g) {
