@@ -34,18 +34,20 @@ build() {
 }
 
 # Every parser of outside input has a libFuzzer target; run each for a few seconds on a copy
-# of its seed corpus (fuzz/corpus/<name>, server/fuzz/corpus/<name>). Needs Clang.
+# of its seed corpus (fuzz/corpus/<name>; the server's in server/fuzz/corpus). Needs Clang.
 fuzz_briefly() {
   local seconds="${1:-3}"
   command -v clang++ >/dev/null || { echo "clang++ not found: fuzz targets skipped"; return 0; }
-  build fuzz
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz --target fuzz_all
   local work; work=$(mktemp -d)
   local failed=0
   for target in build/fuzz/fuzz/fuzz_* build/fuzz/server/fuzz_*; do
     [ -x "$target" ] || continue
     local name; name=$(basename "$target"); name=${name#fuzz_}
     local seeds=()
-    for d in fuzz/corpus/$name server/fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
+    for d in fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
+    [[ "$target" == build/fuzz/server/* ]] && [ -d server/fuzz/corpus ] && seeds+=(server/fuzz/corpus)
     mkdir -p "$work/$name"
     if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
          "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1; then

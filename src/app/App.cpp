@@ -121,6 +121,8 @@ int runApp(const AppOptions& options) {
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
     // wait (briefly) for both to leave before the process ends.
     Gateway::Reset();
+    // Tear the scene down while the services it uses still exist, not in static destruction.
+    Engine::reset();
     return exitCode;
 }
 
