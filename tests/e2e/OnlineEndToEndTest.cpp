@@ -76,17 +76,6 @@ protected:
         Gateway::Configure("ws://127.0.0.1:" + std::to_string(server ? server->port() : 1) + "/prod/");
         scene().createObject("Game")->addComponent<Game>();
     }
-    // Frames with a little real time each, so that socket and server work can happen; false
-    // after ten seconds of real time.
-    bool frameUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
     bool serverHas(const std::string& sql) {
         return frameUntil([&] { return !query(db, sql).empty(); });
     }

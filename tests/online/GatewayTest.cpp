@@ -1,5 +1,7 @@
-#include <chrono>
-#include <thread>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 
 #include "core/BootStrap.h"
 #include "core/Game.h"
@@ -8,6 +10,21 @@
 
 using namespace vantrel;
 using namespace vantrel::test;
+
+namespace {
+// A loopback port that nothing listens on: bound once by us, then released.
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+}  // namespace
 
 class GatewayTest : public EngineTest {
 protected:
@@ -26,16 +43,6 @@ protected:
         Gateway::Reset();
         EngineTest::TearDown();
     }
-    // Steps frames until `done` holds or five seconds of real time pass (socket work is real I/O).
-    bool frameUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     Game* hub = nullptr;
 };
 
@@ -50,7 +57,7 @@ TEST_F(GatewayTest, UnsupportedSchemeReachesTheCaller) {
 }
 
 TEST_F(GatewayTest, WithoutServerTheCallbackRunsAfterTwoSecondsAndTheTenthCloseFails) {
-    Gateway::Configure("ws://127.0.0.1:1/prod/");  // nothing listens on port 1
+    Gateway::Configure("ws://127.0.0.1:" + std::to_string(closedPort()) + "/prod/");
     int called = 0;
     Gateway::Initialize([&] { ++called; });
     EXPECT_EQ(Gateway::Status() == ConnectionStatus::Connecting || Gateway::Status() == ConnectionStatus::Failed, true);

@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
 #include "engine/Application.h"
@@ -48,6 +50,16 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     Engine::reset();
     PlayerPrefs::unload();
+}
+
+bool EngineTest::frameUntil(const std::function<bool()>& done, double limitSeconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void EngineTest::frames(int n) {

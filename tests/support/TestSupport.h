@@ -2,6 +2,7 @@
 // Fixtures shared by the test suites: a fresh headless engine per test, a temporary data
 // folder, and a capture of the log stream.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ protected:
     Scene& scene() { return Engine::instance().scene(); }
     void frames(int n);
     void seconds(double s) { Engine::instance().runFor(s); }
+    // Steps frames, letting a millisecond of real time pass after each so that socket threads
+    // and child processes can work, until `done` holds; false after `limitSeconds` of real time.
+    bool frameUntil(const std::function<bool()>& done, double limitSeconds = 10.0);
 
     TempDir dataDir;
     HeadlessBackend* _backend = nullptr;
