@@ -22,7 +22,7 @@ SpritePtr defaultBackgroundSprite() {
             // A few soft bubbles for depth.
             const glm::vec3 bubbles[] = {{40, 430, 28}, {210, 470, 18}, {180, 300, 36}, {30, 150, 22}, {230, 90, 30}};
             for (glm::vec3 b : bubbles) p.fillCircle({b.x, b.y}, b.z, Colors::withAlpha(Colors::white, 0.10f));
-        });
+        }, {0.5f, 0.5f}, 100.0f, glm::vec4(0.0f), 0.5f);  // soft enough to paint small and smooth when scaled
         sp->name = "background/default";
         return sp;
     }();
@@ -56,7 +56,8 @@ MainSceneObjects buildMainScenePresentation(Scene& scene) {
     out.mainCamera->backgroundColor = Colors::hex(0x3FA7D6);
     mainGo->transform().setPosition({0, 0, -10});
 
-    // The interface lives far from the play field so the two never meet in a physics query.
+    // The interface lives behind the main camera, where the play field's camera never looks
+    // and its touch rays never reach.
     GameObject* uiGo = scene.createObject("UI Camera");
     uiGo->setLayer(kUILayer);
     out.uiCamera = uiGo->addComponent<Camera>();
@@ -67,7 +68,7 @@ MainSceneObjects buildMainScenePresentation(Scene& scene) {
     out.uiCamera->backgroundColor = Colors::clear;
     out.uiCamera->nearClipPlane = 0.3f;
     out.uiCamera->farClipPlane = 2000.0f;
-    uiGo->transform().setPosition({10000, 0, -1000});
+    uiGo->transform().setPosition({0, 0, -1000});
 
     GameObject* canvasGo = scene.createUIObject("Canvas");
     canvasGo->setLayer(kUILayer);

@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#ifdef VANTREL_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
 #include "engine/Engine.h"
+#include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/RenderContext.h"
 #include "engine/RenderPass.h"
@@ -108,8 +113,65 @@ std::shared_ptr<OffscreenRenderer> OffscreenRenderer::attach() {
     return r;
 }
 
+namespace {
+
+#ifdef VANTREL_HAVE_ZLIB
+void putBE32(std::string& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
+}
+
+void chunk(std::string& out, const char type[4], const std::string& data) {
+    putBE32(out, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    putBE32(out, static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// An RGBA PNG: every row filtered with "Sub" (each byte less the same channel of the pixel to
+// its left), deflated at the fastest level.
+bool encodePNG(const std::vector<uint8_t>& rgba, glm::ivec2 size, std::string& out) {
+    const size_t stride = static_cast<size_t>(size.x) * 4;
+    std::vector<uint8_t> raw((stride + 1) * static_cast<size_t>(size.y));
+    for (int y = 0; y < size.y; ++y) {
+        uint8_t* d = &raw[static_cast<size_t>(y) * (stride + 1)];
+        const uint8_t* s = &rgba[static_cast<size_t>(y) * stride];
+        d[0] = 1;  // Sub
+        for (size_t i = 0; i < stride; ++i) d[1 + i] = static_cast<uint8_t>(s[i] - (i >= 4 ? s[i - 4] : 0));
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
+                  Z_BEST_SPEED) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+    out = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    putBE32(header, static_cast<uint32_t>(size.x));
+    putBE32(header, static_cast<uint32_t>(size.y));
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", packed);
+    chunk(out, "IEND", "");
+    return true;
+}
+#endif
+
+}  // namespace
+
 bool writePNG(const std::string& path, const std::vector<uint8_t>& rgba, glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0 || rgba.size() < static_cast<size_t>(size.x) * size.y * 4) return false;
+#ifdef VANTREL_HAVE_ZLIB
+    std::string png;
+    if (!encodePNG(rgba, size, png)) {
+        Debug::logError("Screenshot: cannot compress " + path);
+        return false;
+    }
+    if (!FileSystem::writeFileAtomic(path, png)) {
+        Debug::logError("Screenshot: cannot write " + path);
+        return false;
+    }
+    return true;
+#else
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size.x, size.y, 32,
                                                         size.x * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
@@ -127,6 +189,7 @@ bool writePNG(const std::string& path, const std::vector<uint8_t>& rgba, glm::iv
         return false;
     }
     return true;
+#endif
 }
 
 }  // namespace vantrel

@@ -122,7 +122,7 @@ Painter& Painter::outline(const Path& path, const Paint& paint, float width) {
     raster::Mask band = raster::stroke(contours, std::max(0.0f, width) * deviceScale(), _pw, _ph);
     raster::Mask inside = raster::fill(contours, _pw, _ph);
     for (int y = band.y0; y < band.y1; ++y)
-        for (int x = band.x0; x < band.x1; ++x) band.at(x, y) *= 1.0f - inside.at(x, y);
+        for (int x = band.x0; x < band.x1; ++x) band.at(x, y) *= 1.0f - inside.value(x, y);
     composite(band, paint, glm::inverse(_state.transform));
     return *this;
 }
@@ -161,10 +161,7 @@ Painter& Painter::text(std::string_view utf8, glm::vec2 at, float size, const Pa
     int top = static_cast<int>(std::lround(dev.y - (1.0f - anchor.y) * bm.height)) - pad;
     auto put = [&](const std::vector<float>& cov, const Paint& p) {
         raster::Mask m(_pw, _ph);
-        m.x0 = std::clamp(left, 0, _pw);
-        m.y0 = std::clamp(top, 0, _ph);
-        m.x1 = std::clamp(left + w, 0, _pw);
-        m.y1 = std::clamp(top + h, 0, _ph);
+        m.allocate(left, top, left + w, top + h);
         for (int y = m.y0; y < m.y1; ++y)
             for (int x = m.x0; x < m.x1; ++x) m.at(x, y) = cov[static_cast<size_t>(y - top) * w + (x - left)];
         composite(m, p, glm::inverse(_state.transform));

@@ -7,7 +7,8 @@ namespace vantrel::raster {
 
 namespace {
 
-void growBox(Mask& m, const std::vector<Path::Contour>& contours, float pad) {
+// The box of the contours grown by `pad`, allocated on the mask.
+void boxFor(Mask& m, const std::vector<Path::Contour>& contours, float pad) {
     float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
     for (auto& c : contours)
         for (glm::vec2 p : c.points) {
@@ -17,15 +18,14 @@ void growBox(Mask& m, const std::vector<Path::Contour>& contours, float pad) {
             hy = std::max(hy, p.y);
         }
     if (hx < lx) return;
-    m.x0 = std::clamp(static_cast<int>(std::floor(lx - pad)), 0, m.width);
-    m.y0 = std::clamp(static_cast<int>(std::floor(ly - pad)), 0, m.height);
-    m.x1 = std::clamp(static_cast<int>(std::ceil(hx + pad)) + 1, 0, m.width);
-    m.y1 = std::clamp(static_cast<int>(std::ceil(hy + pad)) + 1, 0, m.height);
+    m.allocate(static_cast<int>(std::floor(lx - pad)), static_cast<int>(std::floor(ly - pad)),
+               static_cast<int>(std::ceil(hx + pad)) + 1, static_cast<int>(std::ceil(hy + pad)) + 1);
 }
 
 // Adds the signed area that the edge p0-p1 contributes to each pixel of the rows it crosses;
 // a running sum along a row then gives the winding coverage.
 void accumulate(std::vector<float>& acc, int stride, int w, int h, glm::vec2 p0, glm::vec2 p1) {
+    // Coordinates are relative to the mask's box: x in [0, w], y in [0, h].
     if (p0.y == p1.y) return;
     float dir = 1.0f;
     if (p0.y > p1.y) {
@@ -104,24 +104,26 @@ void boxBlurLine(float* data, int n, int step, int r, std::vector<float>& tmp) {
 
 Mask fill(const std::vector<Path::Contour>& contours, int w, int h) {
     Mask m(w, h);
-    growBox(m, contours, 1.0f);
+    boxFor(m, contours, 1.0f);
     if (m.emptyBox()) return m;
-    const int stride = w + 2;
-    std::vector<float> acc(static_cast<size_t>(stride) * h, 0.0f);
+    const int bw = m.boxWidth(), bh = m.y1 - m.y0;
+    const int stride = bw + 2;
+    std::vector<float> acc(static_cast<size_t>(stride) * bh, 0.0f);
+    const glm::vec2 origin{static_cast<float>(m.x0), static_cast<float>(m.y0)};
     for (auto& c : contours) {
         size_t n = c.points.size();
         if (n < 2) continue;
-        for (size_t i = 0; i + 1 < n; ++i) accumulate(acc, stride, w, h, c.points[i], c.points[i + 1]);
         // A fill always closes its contours.
-        accumulate(acc, stride, w, h, c.points[n - 1], c.points[0]);
+        for (size_t i = 0; i < n; ++i)
+            accumulate(acc, stride, bw, bh, c.points[i] - origin, c.points[(i + 1) % n] - origin);
     }
-    for (int y = m.y0; y < m.y1; ++y) {
+    for (int y = 0; y < bh; ++y) {
         float sum = 0;
         const float* row = &acc[static_cast<size_t>(y) * stride];
-        for (int x = 0; x < m.x0; ++x) sum += row[x];
-        for (int x = m.x0; x < m.x1; ++x) {
+        float* out = &m.coverage[static_cast<size_t>(y) * bw];
+        for (int x = 0; x < bw; ++x) {
             sum += row[x];
-            m.at(x, y) = std::min(1.0f, std::abs(sum));
+            out[x] = std::min(1.0f, std::abs(sum));
         }
     }
     return m;
@@ -130,13 +132,13 @@ Mask fill(const std::vector<Path::Contour>& contours, int w, int h) {
 Mask stroke(const std::vector<Path::Contour>& contours, float halfWidth, int w, int h) {
     Mask m(w, h);
     halfWidth = std::max(halfWidth, 0.01f);
-    growBox(m, contours, halfWidth + 1.0f);
+    boxFor(m, contours, halfWidth + 1.0f);
     if (m.emptyBox()) return m;
     auto segment = [&](glm::vec2 a, glm::vec2 b) {
-        int x0 = std::clamp(static_cast<int>(std::floor(std::min(a.x, b.x) - halfWidth - 1)), 0, w);
-        int x1 = std::clamp(static_cast<int>(std::ceil(std::max(a.x, b.x) + halfWidth + 1)), 0, w);
-        int y0 = std::clamp(static_cast<int>(std::floor(std::min(a.y, b.y) - halfWidth - 1)), 0, h);
-        int y1 = std::clamp(static_cast<int>(std::ceil(std::max(a.y, b.y) + halfWidth + 1)), 0, h);
+        int x0 = std::clamp(static_cast<int>(std::floor(std::min(a.x, b.x) - halfWidth - 1)), m.x0, m.x1);
+        int x1 = std::clamp(static_cast<int>(std::ceil(std::max(a.x, b.x) + halfWidth + 1)), m.x0, m.x1);
+        int y0 = std::clamp(static_cast<int>(std::floor(std::min(a.y, b.y) - halfWidth - 1)), m.y0, m.y1);
+        int y1 = std::clamp(static_cast<int>(std::ceil(std::max(a.y, b.y) + halfWidth + 1)), m.y0, m.y1);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 float d = segmentDistance({x + 0.5f, y + 0.5f}, a, b);
@@ -158,16 +160,25 @@ void blur(Mask& m, float radius) {
     if (radius < 0.5f || m.emptyBox()) return;
     int r = std::max(1, static_cast<int>(std::lround(radius / 3.0f * 1.5f)));
     int grow = r * 3;
-    m.x0 = std::max(0, m.x0 - grow);
-    m.y0 = std::max(0, m.y0 - grow);
-    m.x1 = std::min(m.width, m.x1 + grow);
-    m.y1 = std::min(m.height, m.y1 + grow);
+    Mask out(m.width, m.height);
+    out.allocate(m.x0 - grow, m.y0 - grow, m.x1 + grow, m.y1 + grow);
+    for (int y = m.y0; y < m.y1; ++y)
+        for (int x = m.x0; x < m.x1; ++x) out.at(x, y) = m.at(x, y);
     std::vector<float> tmp;
-    int bw = m.x1 - m.x0, bh = m.y1 - m.y0;
+    int bw = out.boxWidth(), bh = out.y1 - out.y0;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = m.y0; y < m.y1; ++y) boxBlurLine(&m.at(m.x0, y), bw, 1, r, tmp);
-        for (int x = m.x0; x < m.x1; ++x) boxBlurLine(&m.at(x, m.y0), bh, m.width, r, tmp);
+        for (int y = 0; y < bh; ++y) boxBlurLine(&out.coverage[static_cast<size_t>(y) * bw], bw, 1, r, tmp);
+        for (int x = 0; x < bw; ++x) boxBlurLine(&out.coverage[static_cast<size_t>(x)], bh, bw, r, tmp);
     }
+    m = std::move(out);
+}
+
+void Mask::allocate(int bx0, int by0, int bx1, int by1) {
+    x0 = std::clamp(bx0, 0, width);
+    y0 = std::clamp(by0, 0, height);
+    x1 = std::clamp(bx1, x0, width);
+    y1 = std::clamp(by1, y0, height);
+    coverage.assign(static_cast<size_t>(x1 - x0) * (y1 - y0), 0.0f);
 }
 
 }  // namespace vantrel::raster

@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/TextGlyphCache.h"
@@ -88,13 +91,14 @@ void RenderContext::evictBaked() {
 
 // Bilinear resampling of a rectangle of `tex` to w x h pixels, tinted; straight-alpha ARGB out.
 namespace {
-void resample(const SpriteTexture& tex, Rect src, int w, int h, int flip, SDL_Color tint, uint32_t* out) {
+// Sampling stays inside `bounds` (the whole picture's rectangle when `src` is a part of it).
+void resample(const SpriteTexture& tex, Rect src, Rect bounds, int w, int h, int flip, SDL_Color tint, uint32_t* out) {
     const auto& p = tex.pixels();
     const int tw = tex.width();
-    int rx0 = std::clamp(static_cast<int>(std::floor(src.x)), 0, tex.width() - 1);
-    int ry0 = std::clamp(static_cast<int>(std::floor(src.y)), 0, tex.height() - 1);
-    int rx1 = std::clamp(static_cast<int>(std::ceil(src.x + src.width)) - 1, rx0, tex.width() - 1);
-    int ry1 = std::clamp(static_cast<int>(std::ceil(src.y + src.height)) - 1, ry0, tex.height() - 1);
+    int rx0 = std::clamp(static_cast<int>(std::floor(bounds.x)), 0, tex.width() - 1);
+    int ry0 = std::clamp(static_cast<int>(std::floor(bounds.y)), 0, tex.height() - 1);
+    int rx1 = std::clamp(static_cast<int>(std::ceil(bounds.x + bounds.width)) - 1, rx0, tex.width() - 1);
+    int ry1 = std::clamp(static_cast<int>(std::ceil(bounds.y + bounds.height)) - 1, ry0, tex.height() - 1);
     struct Tap {
         int i0, i1, f;  // texel indices and the weight of i1 in 1/256
     };
@@ -112,42 +116,73 @@ void resample(const SpriteTexture& tex, Rect src, int w, int h, int flip, SDL_Co
     std::vector<Tap> xs = taps(src.x, src.width, w, rx0, rx1), ys = taps(src.y, src.height, h, ry0, ry1);
     if (flip & SDL_FLIP_HORIZONTAL) std::reverse(xs.begin(), xs.end());
     if (flip & SDL_FLIP_VERTICAL) std::reverse(ys.begin(), ys.end());
-    // Premultiplied tint: colour times alpha, in 0..255.
-    const int ta = tint.a, tr = tint.r * ta / 255, tg = tint.g * ta / 255, tb = tint.b * ta / 255;
-    auto texel = [&](int x, int y, int out4[4]) {
-        const uint8_t* t = &p[(static_cast<size_t>(y) * tw + x) * 4];
-        int a = t[3];
-        out4[0] = t[0] * a;
-        out4[1] = t[1] * a;
-        out4[2] = t[2] * a;
-        out4[3] = a * 255;
+
+    // The texels the taps reach (a patch of a sliced picture reads only its own), premultiplied
+    // once: 8 bits a channel packed as 0xAARRGGBB.
+    auto reach = [](const std::vector<Tap>& t, int& lo, int& hi) {
+        lo = INT32_MAX;
+        hi = INT32_MIN;
+        for (const Tap& k : t) {
+            lo = std::min(lo, k.i0);
+            hi = std::max(hi, k.i1);
+        }
     };
+    reach(xs, rx0, rx1);
+    reach(ys, ry0, ry1);
+    const int rw = rx1 - rx0 + 1, rh = ry1 - ry0 + 1;
+    std::vector<uint32_t> pre(static_cast<size_t>(rw) * rh);
+    for (int y = 0; y < rh; ++y) {
+        const uint8_t* t = &p[(static_cast<size_t>(ry0 + y) * tw + rx0) * 4];
+        uint32_t* d = &pre[static_cast<size_t>(y) * rw];
+        for (int x = 0; x < rw; ++x, t += 4) {
+            uint32_t a = t[3];
+            uint32_t r = (t[0] * a + 127) / 255, g = (t[1] * a + 127) / 255, b = (t[2] * a + 127) / 255;
+            d[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    const uint32_t ta = tint.a, tr = tint.r * ta / 255, tg = tint.g * ta / 255, tb = tint.b * ta / 255;
+    // Straight colour from premultiplied: a table of 255 * 65536 / alpha.
+    static const std::vector<uint32_t> inverse = [] {
+        std::vector<uint32_t> v(256, 0);
+        for (int a = 1; a < 256; ++a) v[static_cast<size_t>(a)] = static_cast<uint32_t>((255u << 16) / a);
+        return v;
+    }();
     for (int j = 0; j < h; ++j) {
         const Tap& ty = ys[static_cast<size_t>(j)];
+        const uint32_t* r0 = &pre[static_cast<size_t>(ty.i0 - ry0) * rw];
+        const uint32_t* r1 = &pre[static_cast<size_t>(ty.i1 - ry0) * rw];
+        const uint32_t fy = static_cast<uint32_t>(ty.f), gy = 256 - fy;
         uint32_t* row = out + static_cast<size_t>(j) * w;
         for (int i = 0; i < w; ++i) {
             const Tap& tx = xs[static_cast<size_t>(i)];
-            int a00[4], a01[4], a10[4], a11[4];
-            texel(tx.i0, ty.i0, a00);
-            texel(tx.i1, ty.i0, a01);
-            texel(tx.i0, ty.i1, a10);
-            texel(tx.i1, ty.i1, a11);
-            int64_t c[4];
-            for (int k = 0; k < 4; ++k) {
-                int64_t top = int64_t{a00[k]} * (256 - tx.f) + int64_t{a01[k]} * tx.f;
-                int64_t bot = int64_t{a10[k]} * (256 - tx.f) + int64_t{a11[k]} * tx.f;
-                c[k] = (top * (256 - ty.f) + bot * ty.f) >> 16;  // premultiplied, 0..65025
-            }
-            int64_t a = c[3] * ta / 255;
-            if (a <= 0) {
+            const uint32_t fx = static_cast<uint32_t>(tx.f), gx = 256 - fx;
+            const uint32_t p00 = r0[tx.i0 - rx0], p01 = r0[tx.i1 - rx0], p10 = r1[tx.i0 - rx0], p11 = r1[tx.i1 - rx0];
+            if ((p00 | p01 | p10 | p11) == 0) {
                 row[i] = 0;
                 continue;
             }
-            // Straight colour: premultiplied colour over alpha (the tint's alpha cancels).
-            int64_t r = c[0] * tr / 255, g = c[1] * tg / 255, b = c[2] * tb / 255;
-            auto ch = [a](int64_t v) { return static_cast<uint32_t>(std::min<int64_t>(255, (v * 255 + a / 2) / a)); };
-            uint32_t alpha = static_cast<uint32_t>(std::min<int64_t>(255, (a + 127) / 255));
-            row[i] = (alpha << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+            uint32_t c[4];
+            for (int k = 0; k < 4; ++k) {
+                const int sh = k * 8;
+                uint32_t top = ((p00 >> sh) & 0xFF) * gx + ((p01 >> sh) & 0xFF) * fx;
+                uint32_t bot = ((p10 >> sh) & 0xFF) * gx + ((p11 >> sh) & 0xFF) * fx;
+                c[k] = (top * gy + bot * fy + 32768) >> 16;  // b, g, r, a premultiplied, 0..255
+            }
+            if (tinted) {
+                c[0] = c[0] * tb / 255;
+                c[1] = c[1] * tg / 255;
+                c[2] = c[2] * tr / 255;
+                c[3] = c[3] * ta / 255;
+            }
+            uint32_t a = c[3];
+            if (a == 0) {
+                row[i] = 0;
+                continue;
+            }
+            uint32_t inv = inverse[a];
+            auto ch = [inv](uint32_t v) { return std::min<uint32_t>(255, (v * inv + 32768) >> 16); };
+            row[i] = a << 24 | ch(c[2]) << 16 | ch(c[1]) << 8 | ch(c[0]);
         }
     }
 }
@@ -158,6 +193,25 @@ void RenderContext::bakedQuad(const SpriteTexture& tex, Rect src, int x0, int y0
     SDL_Color col = toSdl(color);
     SDL_Color modulate{255, 255, 255, 255};
     if (changingColor) std::swap(col, modulate);
+    // Only the part inside the clip is baked (a background larger than the screen, a list
+    // scrolled mostly out of its mask).
+    Rect bounds = src;
+    Rect c = clip();
+    int cx0 = std::max(x0, static_cast<int>(std::floor(c.x))), cy0 = std::max(y0, static_cast<int>(std::floor(c.y)));
+    int cx1 = std::min(x1, static_cast<int>(std::ceil(c.x + c.width)));
+    int cy1 = std::min(y1, static_cast<int>(std::ceil(c.y + c.height)));
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+    if (cx0 != x0 || cy0 != y0 || cx1 != x1 || cy1 != y1) {
+        float fw = static_cast<float>(x1 - x0), fh = static_cast<float>(y1 - y0);
+        float u0 = (cx0 - x0) / fw, u1 = (cx1 - x0) / fw, v0 = (cy0 - y0) / fh, v1 = (cy1 - y0) / fh;
+        if (flip & SDL_FLIP_HORIZONTAL) std::tie(u0, u1) = std::pair(1.0f - u1, 1.0f - u0);
+        if (flip & SDL_FLIP_VERTICAL) std::tie(v0, v1) = std::pair(1.0f - v1, 1.0f - v0);
+        src = Rect{src.x + u0 * src.width, src.y + v0 * src.height, (u1 - u0) * src.width, (v1 - v0) * src.height};
+        x0 = cx0;
+        y0 = cy0;
+        x1 = cx1;
+        y1 = cy1;
+    }
     int w = x1 - x0, h = y1 - y0;
     BakeKey key{tex.id(),
                 static_cast<int>(std::lround(src.x * 16)),
@@ -168,7 +222,7 @@ void RenderContext::bakedQuad(const SpriteTexture& tex, Rect src, int x0, int y0
                 h,
                 (uint32_t{col.r} << 24) | (uint32_t{col.g} << 16) | (uint32_t{col.b} << 8) | col.a,
                 static_cast<uint32_t>(flip)};
-    SDL_Texture* t = baked(key, [&](uint32_t* out) { resample(tex, src, w, h, flip, col, out); });
+    SDL_Texture* t = baked(key, [&](uint32_t* out) { resample(tex, src, bounds, w, h, flip, col, out); });
     if (!t || clipEmpty()) return;
     SDL_SetTextureColorMod(t, modulate.r, modulate.g, modulate.b);
     SDL_SetTextureAlphaMod(t, modulate.a);

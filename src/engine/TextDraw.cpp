@@ -27,8 +27,10 @@ uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull; }
 // Only for upright, unscaled-in-x-vs-y text; false to draw glyph by glyph instead.
 bool bakeBlock(RenderContext& ctx, const RenderAffine& a, float unitPx, const TextLayoutResult& text,
                const TextDrawStyle& style) {
-    if (std::abs(a.axisX.y) > 1e-4f || std::abs(a.axisY.x) > 1e-4f || a.axisX.x <= 0 || a.axisY.y >= 0) return false;
-    if (std::abs(a.axisX.x + a.axisY.y) > 1e-3f * a.axisX.x) return false;  // x and y scaled alike
+    float k = glm::length(a.axisX);
+    if (a.axisX.x <= 0 || a.axisY.y >= 0) return false;
+    if (std::abs(a.axisX.y) > 1e-3f * k || std::abs(a.axisY.x) > 1e-3f * k) return false;  // upright
+    if (std::abs(a.axisX.x + a.axisY.y) > 1e-3f * k) return false;                         // x and y scaled alike
     struct Placed {
         const TextGlyphCache::Glyph* glyph;
         int x, y;  // top-left, target pixels relative to the block's origin pixel
@@ -123,7 +125,7 @@ void TextDraw::draw(RenderContext& ctx, const RenderView& view, const glm::mat4&
         for (const LaidGlyph& g : text.glyphs) {
             int px = static_cast<int>(std::lround(g.size * unitPx));
             if (px < 1) continue;
-            const TextGlyphCache::Glyph* glyph = ctx.glyphs().get(g.style, px, g.character);
+            const TextGlyphCache::Glyph* glyph = ctx.glyphs().uploaded(g.style, px, g.character);
             if (!glyph || !glyph->page) continue;
             float k = static_cast<float>(std::min(px, TextGlyphCache::kMaxPixels)) / g.size;  // glyph pixels per unit
             float x0 = g.pen.x + offset.x + glyph->left / k;

@@ -36,8 +36,12 @@ public:
         int height = 0;
         std::vector<uint8_t> alpha;  // the coverage, width x height, for baking on the CPU
     };
-    // The glyph at `pixelSize` (clamped to kMaxPixels); null when the face is missing.
+    // The glyph at `pixelSize` (clamped to kMaxPixels) with its coverage; null when the face
+    // is missing. Its `page` is null until it is uploaded.
     const Glyph* get(FontStyle style, int pixelSize, char32_t c);
+    // The same, uploaded to a page for drawing. Uploading may start the pages again, after
+    // which earlier glyphs read `page` null until asked for again.
+    const Glyph* uploaded(FontStyle style, int pixelSize, char32_t c);
     int pageCount() const { return static_cast<int>(_pages.size()); }
 
 private:
@@ -46,7 +50,6 @@ private:
         int shelfY = 0, shelfH = 0, x = 0;
     };
     bool place(int w, int h, int& page, int& x, int& y);
-    void reset();
 
     SDL_Renderer* _renderer;
     std::vector<Page> _pages;
