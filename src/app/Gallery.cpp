@@ -35,10 +35,17 @@ namespace vantrel {
 
 namespace {
 
-constexpr float kCell = 1.7f;      // world units per grid cell
-constexpr int kColumns = 5;
-constexpr float kWorldTop = 0.90f;     // the play field's share of the screen, from the bottom
-constexpr float kWorldBottom = 0.40f;
+constexpr float kCell = 1.7f;          // world units per grid cell
+constexpr float kWorldTop = 0.92f;     // the play field's share of the screen, from the bottom
+constexpr float kWorldBottom = 0.47f;
+
+// Columns that make cells of the play field as large as they can be.
+int columnsFor(int count) {
+    glm::vec2 screen = glm::vec2(Engine::instance().screenSize());
+    float regionAspect = screen.x / (screen.y * (kWorldTop - kWorldBottom));
+    int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count) * regionAspect)));
+    return std::clamp(cols, 3, 12);
+}
 
 // Shapes shown when no art is registered, so the gallery always has a play field.
 SpritePtr demoShape(int i) {
@@ -95,7 +102,7 @@ TextMesh* worldLabel(Scene& scene, Transform* parent, const std::string& text, g
     go->transform().setLocalPosition(pos);
     auto* tm = go->addComponent<TextMesh>();
     tm->text = text;
-    tm->fontSize = 0.2f;
+    tm->fontSize = 0.26f;
     tm->color = Colors::white;
     tm->outlineColor = Colors::withAlpha(Colors::hex(0x123A5A), 0.9f);
     tm->outlineWidth = 0.018f;
@@ -149,10 +156,11 @@ glm::vec2 buildPlayField(Scene& scene, Transform* root, std::vector<std::string>
         }
     cells.push_back({fountain(scene, root, {0, 0, 0}), "particles"});
 
-    int rows = (static_cast<int>(cells.size()) + kColumns - 1) / kColumns;
-    glm::vec2 size{kColumns * kCell, rows * kCell};
+    const int columns = columnsFor(static_cast<int>(cells.size()));
+    int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
+    glm::vec2 size{columns * kCell, rows * kCell};
     for (size_t i = 0; i < cells.size(); ++i) {
-        int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
+        int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
         glm::vec3 centre{(col + 0.5f) * kCell - size.x * 0.5f, size.y * 0.5f - (row + 0.5f) * kCell, 0};
         GameObject* holder = scene.createObject("Cell " + std::to_string(i + 1), root);
         holder->transform().setLocalPosition(centre);
@@ -172,8 +180,9 @@ glm::vec2 buildPlayField(Scene& scene, Transform* root, std::vector<std::string>
             go->transform().setLocalPosition({0, -0.55f, 0});
         }
         animate(go->transform(), static_cast<int>(i));
-        std::string label = cells[i].label;
-        if (label.size() > 16) label = "…" + label.substr(label.size() - 15);
+        // The last part of the path names it well enough ("loot/12" -> "12").
+        std::string label = cells[i].label.substr(cells[i].label.rfind('/') + 1);
+        if (label.size() > 14) label = label.substr(0, 13) + "…";
         worldLabel(scene, &holder->transform(), label, {0, -kCell * 0.44f, -0.1f});
     }
     return size;

@@ -58,10 +58,15 @@ namespace vantrel {
 
 bool RenderAffine::of(const RenderView& view, const glm::mat4& world, RenderAffine& out) {
     if (!view.orthographic) return false;
-    glm::vec2 o = view.project(glm::vec3(world * glm::vec4(0, 0, 0, 1)));
-    glm::vec2 x = view.project(glm::vec3(world * glm::vec4(1, 0, 0, 1)));
-    glm::vec2 y = view.project(glm::vec3(world * glm::vec4(0, 1, 0, 1)));
-    out = RenderAffine{o, x - o, y - o};
+    // The axes from the combined matrix's columns, not from differences of projected points,
+    // which lose their digits when small drawings sit far from the origin.
+    glm::mat4 m = view.worldToClip * world;
+    glm::vec2 toPixels{view.viewport.width * 0.5f, -view.viewport.height * 0.5f};
+    glm::vec4 o = m[3];
+    out.origin = {view.viewport.x + (o.x + 1.0f) * 0.5f * view.viewport.width,
+                  view.viewport.y + (1.0f - o.y) * 0.5f * view.viewport.height};
+    out.axisX = glm::vec2(m[0]) * toPixels;
+    out.axisY = glm::vec2(m[1]) * toPixels;
     return true;
 }
 

@@ -111,6 +111,19 @@ TEST_F(PixelTest, TurningAboutTheVerticalAxisSquashesWithoutMirroring) {
     EXPECT_EQ(rgbAt(turned, 130, 100), glm::ivec3(0, 0, 0));
 }
 
+// Small drawings far from the origin keep their size (no digits lost in the projection).
+TEST_F(PixelTest, FarFromTheOriginSizesStayExact) {
+    cam->transform().setPosition({10000, 0, -10});
+    auto big = Sprite::fromRecipe({100, 100}, [](Painter& p) { p.fillRect(0, 0, 100, 100, Colors::hex(0xFFFFFF)); },
+                                  {0.5f, 0.5f}, 1.0f);  // 100 units wide
+    SpriteRenderer* s = sprite("Far", big, {10000, 0, 0});
+    s->transform().setLocalScale({0.01f, 0.01f, 1});  // one unit: 100 pixels
+    OffscreenRenderer& r = draw();
+    int lit = 0;
+    for (int x = 0; x < 200; ++x) lit += rgbAt(r, x, 100).x > 128 ? 1 : 0;
+    EXPECT_NEAR(lit, 100, 1);
+}
+
 // A mask cuts its children off at its rectangle; a group's alpha fades what is below it.
 TEST_F(PixelTest, MaskClipsAndGroupFades) {
     Canvas* canvas = overlayCanvas({200, 200});
