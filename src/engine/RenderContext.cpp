@@ -50,12 +50,23 @@ SDL_Texture* RenderContext::baked(const BakeKey& key, const std::function<void(u
         return it->second.texture;
     }
     if (key.width <= 0 || key.height <= 0 || key.width > 8192 || key.height > 8192) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, key.width,
+    // Painted in place where the renderer lets us (a software texture is plain memory).
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, key.width,
                                        key.height);
     if (!t) return nullptr;
-    std::vector<uint32_t> px(static_cast<size_t>(key.width) * key.height, 0);
-    paint(px.data());
-    SDL_UpdateTexture(t, nullptr, px.data(), key.width * 4);
+    void* pixels = nullptr;
+    int pitch = 0;
+    const size_t count = static_cast<size_t>(key.width) * key.height;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0 && pitch == key.width * 4) {
+        std::fill_n(static_cast<uint32_t*>(pixels), count, 0u);
+        paint(static_cast<uint32_t*>(pixels));
+        SDL_UnlockTexture(t);
+    } else {
+        if (pixels) SDL_UnlockTexture(t);
+        std::vector<uint32_t> px(count, 0);
+        paint(px.data());
+        SDL_UpdateTexture(t, nullptr, px.data(), key.width * 4);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     int64_t n = int64_t{key.width} * key.height;
     _baked[key] = Baked{t, _frame, n};
