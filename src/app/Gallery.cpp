@@ -297,6 +297,31 @@ void buildWidgets(Scene& scene, Canvas& canvas, const std::vector<std::string>& 
         ->setEase(Ease::InOutSine)
         ->setLoops(-1, LoopType::Yoyo);
 
+    // A row laid out by a horizontal group: a meter filled from the bottom, and a label that
+    // shrinks its text to fit its box (best fit).
+    RectTransform* extras = uiElement(scene, s, "Extras", {0, 0.5f}, {1, 0.5f}, {0, -80}, {-80, 100});
+    auto* extrasRow = extras->gameObject().addComponent<HorizontalLayoutGroup>();
+    extrasRow->spacing = 24;
+    extrasRow->childAlignment = TextAnchor::MiddleCenter;
+    extrasRow->childForceExpandWidth = false;
+    extrasRow->childForceExpandHeight = false;
+    Image* meterBack = panel(scene, extras, "MeterBack", {0, 1}, {0, 1}, {0, 0}, {90, 90}, Colors::hex(0xE9EEF3), 45);
+    meterBack->sprite = UISprites::circle();
+    Image* meter = panel(scene, &meterBack->transform(), "Meter", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Colors::hex(0xFFB703), 45);
+    meter->sprite = UISprites::circle();
+    meter->type = Image::Type::Filled;
+    meter->fillMethod = Image::FillMethod::Vertical;
+    Ref<Image> meterRef = meter;
+    Tweens::value(0.0f, 1.0f, 1.6f, [meterRef](float v) { if (meterRef) meterRef->fillAmount = v; }, meter)
+        ->setLoops(-1, LoopType::Restart);
+    Image* fitBox = panel(scene, extras, "BestFitBox", {0, 1}, {0, 1}, {0, 0}, {560, 90}, Colors::hex(0x1D3557), 24);
+    Text* fit = label(scene, &fitBox->transform(), "Best fit shrinks a long line to its box", 60, Colors::white);
+    fit->resizeTextForBestFit = true;
+    fit->resizeTextMinSize = 12;
+    fit->resizeTextMaxSize = 60;
+    fit->horizontalOverflow = HorizontalWrapMode::Overflow;
+    fit->rectTransform()->sizeDelta = {-30, -20};
+
     // A masked scroll view of chips laid out by a horizontal group sized by its content.
     Image* view = panel(scene, s, "ScrollView", {0, 0}, {1, 0}, {0, 150}, {-120, 170}, Colors::hex(0xF1F5F9), 30);
     view->gameObject().addComponent<RectMask>();
