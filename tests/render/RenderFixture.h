@@ -39,18 +39,6 @@ protected:
         img->color = c;
         return img;
     }
-    // Screen pixel of a canvas point (overlay canvases only).
-    glm::vec2 screenOf(GameObject* go) {
-        Canvas::forceUpdateCanvases();
-        return glm::vec2(go->transform().position());
-    }
-    void clickAt(glm::vec2 screen) {
-        backend().mouseMove(screen);
-        backend().mouseDown(0);
-        frames(1);
-        backend().mouseUp(0);
-        frames(1);
-    }
 };
 
 }  // namespace vantrel::test
