@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/Application.h"
+#include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 
 namespace vantrel::test {
@@ -40,6 +41,7 @@ TempDir::~TempDir() {
 
 void EngineTest::SetUp() {
     Engine::reset();
+    Input::reset();
     auto b = std::make_unique<HeadlessBackend>();
     _backend = b.get();
     Engine::instance().setBackend(std::move(b));
