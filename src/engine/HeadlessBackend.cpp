@@ -17,26 +17,13 @@ void HeadlessBackend::pollInput(InputState& input, std::vector<AppSignal>& signa
         signals.push_back(AppSignal::FocusGained);
     }
 
-    for (auto it = _touches.begin(); it != _touches.end();) {
-        if (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled) {
-            it = _touches.erase(it);
-        } else {
-            it->second.phase = TouchPhase::Stationary;
-            it->second.deltaPosition = {0, 0};
-            ++it;
-        }
-    }
-    input.mouseDown = {};
-    input.mouseUp = {};
-    input.mouseScrollDelta = {0, 0};
-    input.anyKeyDown = false;
+    _tracker.beginFrame(input);
 
     auto steps = std::move(_queued);
     _queued.clear();
     for (auto& s : steps) s(input, signals);
 
-    input.touches.clear();
-    for (auto& [id, t] : _touches) input.touches.push_back(t);
+    _tracker.publish(input);
 }
 
 double HeadlessBackend::takeSkippedRealTime() {
@@ -47,14 +34,14 @@ double HeadlessBackend::takeSkippedRealTime() {
 
 void HeadlessBackend::touchDown(int finger, glm::vec2 pos) {
     _queued.push_back([this, finger, pos](InputState&, std::vector<AppSignal>&) {
-        _touches[finger] = Touch{finger, pos, {0, 0}, TouchPhase::Began};
+        _tracker.touches[finger] = Touch{finger, pos, {0, 0}, TouchPhase::Began};
     });
 }
 
 void HeadlessBackend::touchMove(int finger, glm::vec2 pos) {
     _queued.push_back([this, finger, pos](InputState&, std::vector<AppSignal>&) {
-        auto it = _touches.find(finger);
-        if (it == _touches.end()) return;
+        auto it = _tracker.touches.find(finger);
+        if (it == _tracker.touches.end()) return;
         it->second.deltaPosition += pos - it->second.position;
         it->second.position = pos;
         if (it->second.phase != TouchPhase::Began) it->second.phase = TouchPhase::Moved;
@@ -63,8 +50,8 @@ void HeadlessBackend::touchMove(int finger, glm::vec2 pos) {
 
 void HeadlessBackend::touchUp(int finger, glm::vec2 pos) {
     _queued.push_back([this, finger, pos](InputState&, std::vector<AppSignal>&) {
-        auto it = _touches.find(finger);
-        if (it == _touches.end()) return;
+        auto it = _tracker.touches.find(finger);
+        if (it == _tracker.touches.end()) return;
         it->second.deltaPosition += pos - it->second.position;
         it->second.position = pos;
         it->second.phase = TouchPhase::Ended;

@@ -51,7 +51,7 @@ private:
     double _skipped = 0;
     std::deque<Step> _queued;   // applied at the next poll
     std::multimap<double, std::function<void()>> _timed;
-    std::map<int, Touch> _touches;
+    TouchTracker _tracker;
     bool _resumeNext = false;
 };
 

@@ -2,6 +2,7 @@
 // Touch and mouse state of the current frame, filled by the backend in the input phase.
 
 #include <array>
+#include <map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -25,6 +26,16 @@ struct InputState {
     std::array<bool, 3> mouseUp{};
     glm::vec2 mouseScrollDelta{0.0f};
     bool anyKeyDown = false;
+};
+
+// The touches a backend tracks between frames, by finger. Each frame a backend calls
+// beginFrame (ended touches go, the rest turn stationary, one-frame mouse flags clear), feeds
+// its events in, then publish.
+struct TouchTracker {
+    std::map<int, Touch> touches;
+
+    void beginFrame(InputState& input);
+    void publish(InputState& input) const;
 };
 
 class Input {

@@ -94,23 +94,10 @@ int SdlBackend::fingerSlot(int64_t sdlFinger, bool create) {
 }
 
 void SdlBackend::pollInput(InputState& input, std::vector<AppSignal>& signals) {
-    for (auto it = _touches.begin(); it != _touches.end();) {
-        if (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled) {
-            it = _touches.erase(it);
-        } else {
-            it->second.phase = TouchPhase::Stationary;
-            it->second.deltaPosition = {0, 0};
-            ++it;
-        }
-    }
-    input.mouseDown = {};
-    input.mouseUp = {};
-    input.mouseScrollDelta = {0, 0};
-    input.anyKeyDown = false;
+    _tracker.beginFrame(input);
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, input, signals);
-    input.touches.clear();
-    for (auto& [id, t] : _touches) input.touches.push_back(t);
+    _tracker.publish(input);
 }
 
 void SdlBackend::handle(const SDL_Event& e, InputState& input, std::vector<AppSignal>& signals) {
@@ -180,12 +167,12 @@ void SdlBackend::handle(const SDL_Event& e, InputState& input, std::vector<AppSi
             int id = fingerSlot(static_cast<int64_t>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
             if (id < 0) break;
             if (e.type == SDL_FINGERDOWN) {
-                _touches[id] = Touch{id, pos, {0, 0}, TouchPhase::Began};
+                _tracker.touches[id] = Touch{id, pos, {0, 0}, TouchPhase::Began};
                 input.anyKeyDown = true;
                 break;
             }
-            auto it = _touches.find(id);
-            if (it == _touches.end()) break;
+            auto it = _tracker.touches.find(id);
+            if (it == _tracker.touches.end()) break;
             it->second.deltaPosition += pos - it->second.position;
             it->second.position = pos;
             if (e.type == SDL_FINGERUP) {

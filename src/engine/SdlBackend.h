@@ -55,7 +55,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<RenderContext> _context;
-    std::map<int, Touch> _touches;
+    TouchTracker _tracker;
     std::map<int64_t, int> _fingerIds;  // SDL finger id -> our finger id
     uint64_t _lastFrameCounter = 0;
     bool _minimized = false;
