@@ -37,6 +37,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
     cli.add_option("--at", out.screenshotAt, "Game time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
+    cli.add_option("--ca-file", out.caFile,
+                   "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
+                   "certificates and host names are always verified");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -57,7 +60,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
 }
 
 void wireBootServices(const AppOptions& options) {
-    if (!options.endpoint.empty()) Gateway::Configure(options.endpoint);
+    if (!options.endpoint.empty() || !options.caFile.empty())
+        Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
 }
 

@@ -18,6 +18,7 @@ struct AppOptions {
     std::string screenshot;  // write a PNG of the frame at `screenshotAt`
     double screenshotAt = 0.0;
     std::string endpoint;  // gateway URL override
+    std::string caFile;    // an extra certificate authority for a development server
 };
 
 // Parses the command line. Returns an exit code when the process should stop at once (help,

@@ -65,15 +65,25 @@ protected:
         EngineTest::TearDown();
     }
 
-    void startServer(const std::string& document) {
+    void startServer(const std::string& document, std::vector<std::string> extra = {}) {
         ASSERT_TRUE(FileSystem::writeFileAtomic(served, document));
-        server = std::make_unique<ServerProcess>(
-            std::vector<std::string>{"--game-data", served, "--db", db, "--batch-delay-ms", "5"},
-            dataDir.path() + "/server.log");
+        std::vector<std::string> args{"--game-data", served, "--db", db, "--batch-delay-ms", "5"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        server = std::make_unique<ServerProcess>(args, dataDir.path() + "/server.log");
     }
-    void bootGame() {
+    // A self-signed certificate for "localhost"; its path, and the key's in `key`.
+    std::string makeCertificate(std::string& key) {
+        std::string cert = dataDir.path() + "/cert.pem";
+        key = dataDir.path() + "/key.pem";
+        std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + key + " -out " + cert +
+                           " -days 1 -subj /CN=localhost -addext subjectAltName=DNS:localhost >/dev/null 2>&1";
+        EXPECT_EQ(std::system(make.c_str()), 0);
+        return cert;
+    }
+    void bootGame(const std::string& url = "", TlsOptions tls = {}) {
         wireDataAndOnlineBoot();
-        Gateway::Configure("ws://127.0.0.1:" + std::to_string(server ? server->port() : 1) + "/prod/");
+        Gateway::Configure(url.empty() ? "ws://127.0.0.1:" + std::to_string(server ? server->port() : 1) + "/prod/" : url,
+                           std::move(tls));
         scene().createObject("Game")->addComponent<Game>();
     }
     bool serverHas(const std::string& sql) {
@@ -153,4 +163,31 @@ TEST_F(OnlineEndToEnd, KilledServerMakesTheGatewayFailAtTheTenthCloseWhileTheGam
     seconds(30);
     EXPECT_GE(Time::time(), t + 29.9);
     EXPECT_EQ(Gateway::Status(), ConnectionStatus::Failed);
+}
+
+TEST_F(OnlineEndToEnd, SecureGatewayTrustsOnlyAVerifiedCertificateForItsHost) {
+    std::string key;
+    std::string cert = makeCertificate(key);
+    startServer(shipped, {"--tls-cert", cert, "--tls-key", key});
+    std::string url = "wss://localhost:" + std::to_string(server->port()) + "/prod/";
+
+    // Without the development CA the certificate is not trusted: the gateway never connects.
+    bootGame(url);
+    ASSERT_TRUE(frameUntil([] { return Gateway::Status() == ConnectionStatus::Failed; }));
+    EXPECT_TRUE(query(db, "SELECT 1 FROM events").empty());
+
+    // With it, and with the certificate's host name, the session goes through.
+    resetAllStatics();
+    Engine::reset();
+    Engine::instance().setBackend(std::make_unique<HeadlessBackend>());
+    bootGame(url, TlsOptions{cert});
+    ASSERT_TRUE(frameUntil([] { return Gateway::Status() == ConnectionStatus::Connected; }));
+    ASSERT_TRUE(serverHas("SELECT 1 FROM events WHERE name='Session'"));
+
+    // The same certificate does not vouch for another host name.
+    resetAllStatics();
+    Engine::reset();
+    Engine::instance().setBackend(std::make_unique<HeadlessBackend>());
+    bootGame("wss://127.0.0.1:" + std::to_string(server->port()) + "/prod/", TlsOptions{cert});
+    ASSERT_TRUE(frameUntil([] { return Gateway::Status() == ConnectionStatus::Failed; }));
 }
