@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         root->setActive(false);  // no boot: only the next-frame queue is wanted
         return root->addComponent<Game>();
     }();
-    static int answered = 0;
     if (Gateway::PendingCallbacks() < 4) {
+        // An answer always reaches its callback as the whole object.
         for (int i = 0; i < 4; ++i) Gateway::Send("session", Value::object(), [](const Value& v) {
-            answered += v.is_object() ? 1 : 0;
+            if (!v.is_object() || !v.contains("_callback")) __builtin_trap();
         });
     }
     Gateway::OnSocketMessage(std::string(reinterpret_cast<const char*>(data), size));
