@@ -1,6 +1,12 @@
 # Shared build settings and the helper that makes one library per source directory.
 
 set(VANTREL_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+# GCC 12 at -O2 reports std::string copies inlined from the standard headers as overlapping
+# (-Wrestrict, GCC bug 105329) and engaged std::optional values as maybe uninitialized; both
+# come from the optimiser, not from our code, so optimised GCC builds leave them out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VANTREL_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-maybe-uninitialized>)
+endif()
 
 if(VANTREL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
