@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -35,6 +37,30 @@ bool safeRelative(const std::string& path) {
     return true;
 }
 
+// "loot/2" before "loot/10": runs of digits compare by their value.
+bool naturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+            std::string_view da(a.data() + i, ei - i), db(b.data() + j, ej - j);
+            while (da.size() > 1 && da.front() == '0') da.remove_prefix(1);
+            while (db.size() > 1 && db.front() == '0') db.remove_prefix(1);
+            if (da.size() != db.size()) return da.size() < db.size();
+            if (da != db) return da < db;
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
 }  // namespace
 
 void Resources::registerTemplate(const std::string& path, Builder builder) { templates()[path] = std::move(builder); }
@@ -49,6 +75,7 @@ GameObject* Resources::instantiate(const std::string& path, Transform* parent) {
 std::vector<std::string> Resources::templatePaths() {
     std::vector<std::string> out;
     for (auto& [k, v] : templates()) out.push_back(k);
+    std::stable_sort(out.begin(), out.end(), naturalLess);
     return out;
 }
 

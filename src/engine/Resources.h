@@ -22,6 +22,7 @@ public:
     static bool hasTemplate(const std::string& path);
     // A new object built from the template at `path`, or null when there is none.
     static GameObject* instantiate(const std::string& path, Transform* parent = nullptr);
+    // Every template path, in natural order ("loot/2" before "loot/10").
     static std::vector<std::string> templatePaths();
 
     static void registerText(const std::string& path, std::string text);
