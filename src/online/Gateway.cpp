@@ -65,6 +65,10 @@ size_t Gateway::QueuedRequests() {
     std::lock_guard<std::mutex> g(S().lock);
     return S().sendQueue.size();
 }
+std::vector<Value> Gateway::QueuedCopy() {
+    std::lock_guard<std::mutex> g(S().lock);
+    return {S().sendQueue.begin(), S().sendQueue.end()};
+}
 size_t Gateway::DroppedRequests() {
     std::lock_guard<std::mutex> g(S().lock);
     return S().dropped;

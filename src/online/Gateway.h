@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Value.h"
@@ -57,6 +58,8 @@ public:
     // Observed state, for tests and the debug console.
     static int Failures();
     static size_t QueuedRequests();
+    // Copies of the requests waiting in the queue, oldest first (tests, the debug console).
+    static std::vector<Value> QueuedCopy();
     static size_t DroppedRequests();
     static size_t PendingCallbacks();
     // Closes any connection and returns to the start state (test fixtures).
