@@ -18,6 +18,10 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/RenderScreenshot.h"
 #include "engine/SdlBackend.h"
+#include "engine/SpriteLibrary.h"
+#include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
+#include "gamedata/TypeRow.h"
 #include "engine/Time.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
@@ -59,7 +63,24 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     return std::nullopt;
 }
 
+namespace {
+// Game data names pictures by path, and translated texts sit in the interface's text elements.
+void wirePresentation() {
+    TypeRow::SetImageLoader([](const std::string& path) { return SpriteLibrary::load(path); });
+    Localization::SetTextAccess({
+        [](GameObject& obj) -> std::optional<std::string> {
+            if (auto* text = obj.getComponent<Text>()) return text->text;
+            return std::nullopt;
+        },
+        [](GameObject& obj, const std::string& value) {
+            if (auto* text = obj.getComponent<Text>()) text->text = value;
+        },
+    });
+}
+}  // namespace
+
 void wireBootServices(const AppOptions& options) {
+    wirePresentation();
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
