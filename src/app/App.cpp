@@ -21,7 +21,11 @@
 #include "engine/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Localization.h"
+#include "gamedata/Settings.h"
+#include "gamedata/TypeDataLoader.h"
 #include "gamedata/TypeRow.h"
+#include "gamedata/TypeSelect.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
@@ -93,7 +97,14 @@ void buildMainScene(const AppOptions& options) {
         buildGallery(scene);
         return;
     }
-    buildMainScenePresentation(scene);
+    MainSceneObjects presentation = buildMainScenePresentation(scene);
+    // The background is game data: the `backgrounds` row named by the setting DefaultBackground.
+    Ref<SpriteRenderer> background(presentation.background);
+    TypeDataLoader::OnTypeDataLoaded().add([background] {
+        if (!background) return;
+        TypeRowPtr row = TypeSelect::Select("backgrounds", Value(Settings::DefaultBackground));
+        if (SpritePtr picture = row ? row->getImage("flat") : nullptr) background->sprite = picture;
+    });
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
 }
