@@ -72,8 +72,12 @@ TEST_F(CrashTest, AKilledWriterLeavesTheLastOrThePreviousState) {
             }
             _exit(1);
         }
-        // The kill lands at a random moment among the writes, however slowly the child starts.
+        // The kill lands at a random moment among the writes, however slowly the child starts;
+        // every other round lets one write finish first, so that a slow machine (a busy CI
+        // runner) still kills writers that have moved the state on.
         for (int spins = 0; !progress->writing && spins < 20000; ++spins) usleep(50);
+        if (round % 2 == 1)
+            for (int spins = 0; progress->done == state && spins < 40000; ++spins) usleep(50);
         usleep(static_cast<useconds_t>(delayMicros(rng)));
         kill(child, SIGKILL);
         int status = 0;
