@@ -125,8 +125,7 @@ GameObject* fountain(Scene& scene, Transform* parent, glm::vec3 pos) {
         ps.shape.angle = 18;
         ps.shape.radius = 0.1f;
         ps.sizeOverLifetime = {true, ParticleCurve(1.0f, 0.3f)};
-        ps.colorOverLifetime = {true, ParticleGradient({{0.0f, Colors::white}, {0.7f, Colors::white},
-                                                        {1.0f, Colors::withAlpha(Colors::white, 0.0f)}})};
+        ps.colorOverLifetime = {true, ParticleGradient::fadeOut(0.7f)};
     });
     return go;
 }

@@ -157,9 +157,7 @@ GameObject* buildPoof(Scene& scene, Transform* parent) {
         p.shape.shape = ParticleSystem::Shape::Cone;
         p.shape.angle = 60;
         p.shape.radius = 0.25f;
-        p.colorOverLifetime = {true, ParticleGradient({{0.0f, Colors::white},
-                                                       {0.75f, Colors::white},
-                                                       {1.0f, Colors::withAlpha(Colors::white, 0)}})};
+        p.colorOverLifetime = {true, ParticleGradient::fadeOut(0.75f)};
         p.rotationOverLifetime = {true, {-420, 420}};
     });
     withSprite(splinters, "fx/splinter");
@@ -195,9 +193,7 @@ ParticleSystem* addPayoutBlast(Scene& scene, Transform& parent) {
         p.shape.shape = ParticleSystem::Shape::Cone;
         p.shape.angle = 28;
         p.shape.radius = 0.3f;
-        p.colorOverLifetime = {true, ParticleGradient({{0.0f, Colors::white},
-                                                       {0.8f, Colors::white},
-                                                       {1.0f, Colors::withAlpha(Colors::white, 0)}})};
+        p.colorOverLifetime = {true, ParticleGradient::fadeOut(0.8f)};
         p.rotationOverLifetime = {true, {-180, 180}};
     });
     withSprite(ps, "fx/coin");

@@ -28,6 +28,10 @@ struct ParticleGradient {
     ParticleGradient() = default;
     ParticleGradient(Color from, Color to) : keys{{0.0f, from}, {1.0f, to}} {}
     explicit ParticleGradient(std::vector<std::pair<float, Color>> k) : keys(std::move(k)) {}
+    // Fully `color` until `holdUntil` of the life, then fading to transparent.
+    static ParticleGradient fadeOut(float holdUntil, Color color = Colors::white) {
+        return ParticleGradient({{0.0f, color}, {holdUntil, color}, {1.0f, Colors::withAlpha(color, 0.0f)}});
+    }
 
     Color evaluate(float t) const {
         if (keys.empty()) return Colors::white;
