@@ -8,8 +8,8 @@
 #include "art/LootArt.h"
 #include "art/LootLooks.h"
 #include "art/PlatformArt.h"
-#include "engine/Painter.h"
-#include "engine/SpriteLibrary.h"
+#include "engine/paint/Painter.h"
+#include "engine/render/SpriteLibrary.h"
 
 using namespace vantrel;
 

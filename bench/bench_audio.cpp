@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/AudioClip.h"
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioEngine.h"
 
 using namespace vantrel;
 

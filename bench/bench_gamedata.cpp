@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/Helpers.h"
-#include "engine/Application.h"
-#include "engine/FileSystem.h"
-#include "engine/Log.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Resources.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Resources.h"
 #include "gamedata/TypeDataLoader.h"
 #include "gamedata/TypeSelect.h"
 

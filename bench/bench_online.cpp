@@ -2,8 +2,8 @@
 // analytics service, serialise and queue it on the gateway.
 #include <benchmark/benchmark.h>
 
-#include "engine/AnalyticsService.h"
-#include "engine/Log.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/Log.h"
 #include "online/BigData.h"
 #include "online/Gateway.h"
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Application.h"
-#include "engine/FileSystem.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/Log.h"
 #include "store/Schema.h"
 #include "store/User.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Tweens.h"
+#include "engine/platform/HeadlessBackend.h"
+#include "engine/anim/Tweens.h"
 
 using namespace vantrel;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "store/Schema.h"
 #include "store/ZorvaneObject.h"
 #include "zml/ZorvaneML.h"

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "store/SaveFile.h"
 #include "store/Schema.h"
 #include "store/User.h"

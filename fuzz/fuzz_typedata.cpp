@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gamedata/SettingsBase.h"

@@ -9,8 +9,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "gamedata/TypeSelect.h"
 #include "store/Schema.h"
 #include "store/ZorvaneObject.h"

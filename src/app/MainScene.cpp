@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/Engine.h"
-#include "engine/Painter.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/paint/Painter.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"

@@ -12,9 +12,9 @@
 //
 // The canvas manager that splits "Canvas" into its layer canvases is added by the interface.
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/render/Sprite.h"
 
 namespace vantrel {
 

@@ -1,7 +1,7 @@
 #include "art/Art.h"
 
 #include "art/ArtCatalog.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 namespace vantrel {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 
 namespace vantrel {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Resources.h"
-#include "engine/SpriteLibrary.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/SpriteLibrary.h"
 
 namespace vantrel::art {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Painter.h"
-#include "engine/SpriteLibrary.h"
+#include "engine/paint/Painter.h"
+#include "engine/render/SpriteLibrary.h"
 
 namespace vantrel::art {
 

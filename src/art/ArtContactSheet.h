@@ -1,12 +1,12 @@
 #pragma once
 // A review picture of the art: every sprite as a thumbnail on a grid, with its path under it
-// (write it with writePNG from engine/OffscreenRenderer.h).
+// (write it with writePNG from engine/render/OffscreenRenderer.h).
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/SpriteTexture.h"
+#include "engine/render/SpriteTexture.h"
 
 namespace vantrel::art {
 

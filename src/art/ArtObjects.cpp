@@ -1,6 +1,6 @@
 #include "art/ArtObjects.h"
 
-#include "engine/SpriteLibrary.h"
+#include "engine/render/SpriteLibrary.h"
 
 namespace vantrel::art {
 

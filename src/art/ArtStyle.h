@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Painter.h"
+#include "engine/paint/Painter.h"
 
 namespace vantrel::art {
 

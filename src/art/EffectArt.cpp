@@ -4,9 +4,9 @@
 #include "art/ArtObjects.h"
 #include "art/ArtStyle.h"
 #include "art/EffectLifetime.h"
-#include "engine/ParticleSystemRenderer.h"
-#include "engine/SpriteLibrary.h"
-#include "engine/TextMesh.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/text/TextMesh.h"
 
 namespace vantrel::art {
 

@@ -4,9 +4,9 @@
 // the two particle objects every platform carries: its payout fountain "blast" and its
 // sparkle "payoutParticles".
 
-#include "engine/GameObject.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Scene.h"
 
 namespace vantrel::art {
 

@@ -1,8 +1,8 @@
 #include "art/EffectLifetime.h"
 
-#include "engine/GameObject.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Scene.h"
 
 namespace vantrel {
 

@@ -3,7 +3,7 @@
 // it started in which none of the particle systems on it or below it has a particle left or is
 // still playing. Effects that nobody keeps (the merge blast) clean up after themselves.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace vantrel {
 

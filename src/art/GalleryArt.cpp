@@ -7,10 +7,10 @@
 #include "art/ArtPaths.h"
 #include "art/EffectLifetime.h"
 #include "art/LootLooks.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Resources.h"
-#include "engine/SpriteLibrary.h"
-#include "engine/TextMesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/text/TextMesh.h"
 
 namespace vantrel {
 

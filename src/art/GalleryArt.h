@@ -4,8 +4,8 @@
 // buttons and panels, the tutorial hands and the backgrounds, laid out on a grid of world
 // objects in the xy plane. registerArt() must have run.
 
-#include "engine/RenderBounds.h"
-#include "engine/Scene.h"
+#include "engine/render/RenderBounds.h"
+#include "engine/scene/Scene.h"
 
 namespace vantrel {
 

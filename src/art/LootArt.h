@@ -4,8 +4,8 @@
 // with the picture on its child "model" (the part that is hidden while the loot is in a crate
 // and turned while it merges).
 
-#include "engine/Painter.h"
-#include "engine/Sprite.h"
+#include "engine/paint/Painter.h"
+#include "engine/render/Sprite.h"
 
 namespace vantrel::art {
 

@@ -7,7 +7,7 @@
 
 #include "art/ArtStyle.h"
 #include "art/LootLooks.h"
-#include "engine/Painter.h"
+#include "engine/paint/Painter.h"
 
 namespace vantrel::art {
 

@@ -5,8 +5,8 @@
 #include "art/ArtPaths.h"
 #include "art/ArtStyle.h"
 #include "art/EffectArt.h"
-#include "engine/Collider.h"
-#include "engine/TextMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/text/TextMesh.h"
 
 namespace vantrel::art {
 

@@ -12,7 +12,7 @@
 // "platforms/basicUI" and "platforms/payingUI" are the pictures of the two kinds for the
 // discovery popup: a tile with a badge ("+" or a coin) on a child "model".
 
-#include "engine/Painter.h"
+#include "engine/paint/Painter.h"
 
 namespace vantrel::art {
 

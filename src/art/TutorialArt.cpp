@@ -13,7 +13,7 @@
 #include "art/ArtObjects.h"
 #include "art/ArtPaths.h"
 #include "art/ArtStyle.h"
-#include "engine/SpriteLibrary.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Image.h"
 
 namespace vantrel::art {

@@ -1,9 +1,9 @@
 #include "core/BootStrap.h"
 
 #include "core/Game.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/SystemInfo.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/SystemInfo.h"
 
 namespace vantrel {
 namespace {

@@ -1,8 +1,8 @@
 #include "core/Game.h"
 
 #include "core/BootStrap.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace vantrel {
 

@@ -13,7 +13,7 @@
 #include <openssl/evp.h>
 
 #include "core/Config.h"
-#include "engine/Time.h"
+#include "engine/scene/Time.h"
 
 namespace vantrel {
 namespace {

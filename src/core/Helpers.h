@@ -18,7 +18,7 @@
 #include <glm/vec4.hpp>
 
 #include "core/SigFigNumber.h"
-#include "engine/Value.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel {
 

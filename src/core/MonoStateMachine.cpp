@@ -1,7 +1,7 @@
 #include "core/MonoStateMachine.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/Log.h"
 
 namespace vantrel {
 

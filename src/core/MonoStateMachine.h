@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/StateName.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Value.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 
 namespace vantrel {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/HeadlessBackend.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/platform/HeadlessBackend.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Time.h"
 
 namespace vantrel {
 

@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Backend.h"
-#include "engine/Routines.h"
-#include "engine/Scene.h"
+#include "engine/platform/Backend.h"
+#include "engine/scene/Routines.h"
+#include "engine/scene/Scene.h"
 
 namespace vantrel {
 

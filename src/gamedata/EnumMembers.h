@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/Value.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel {
 

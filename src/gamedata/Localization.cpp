@@ -3,8 +3,8 @@
 #include <cctype>
 #include <utility>
 
-#include "engine/GameObject.h"
-#include "engine/SystemInfo.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/SystemInfo.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {

@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Value.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel {
 

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeDataLoader.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/Value.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Value.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {

@@ -4,11 +4,11 @@
 
 #include "core/Config.h"
 #include "core/Helpers.h"
-#include "engine/Application.h"
-#include "engine/FileSystem.h"
-#include "engine/Log.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Resources.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Resources.h"
 #include "gamedata/TypeDataDocument.h"
 #include "gamedata/TypeSelect.h"
 

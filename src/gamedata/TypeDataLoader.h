@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Event.h"
-#include "engine/Value.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel {
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "core/Helpers.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
 #include "gamedata/Localization.h"
 #include "gamedata/TypeTable.h"
 

@@ -18,7 +18,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/Value.h"
+#include "engine/scene/Value.h"
 #include "gamedata/EnumMembers.h"
 #include "gamedata/TypeDataError.h"
 

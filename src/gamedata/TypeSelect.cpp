@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace vantrel {
 namespace {

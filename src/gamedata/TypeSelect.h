@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Value.h"
+#include "engine/scene/Value.h"
 #include "gamedata/TypeTable.h"
 
 namespace vantrel {

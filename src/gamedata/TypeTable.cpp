@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "gamedata/SettingsBase.h"
 
 namespace vantrel {

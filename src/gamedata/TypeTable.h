@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Value.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Value.h"
 #include "gamedata/TypeRow.h"
 
 namespace vantrel {

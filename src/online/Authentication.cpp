@@ -4,9 +4,9 @@
 
 #include "core/Game.h"
 #include "core/Helpers.h"
-#include "engine/Log.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/SystemInfo.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/SystemInfo.h"
 #include "store/Schema.h"
 #include "store/User.h"
 #include "store/Zorvane.h"

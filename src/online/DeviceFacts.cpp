@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/SystemInfo.h"
+#include "engine/platform/SystemInfo.h"
 
 namespace vantrel {
 namespace {

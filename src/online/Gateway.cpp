@@ -3,7 +3,7 @@
 #include "BuildSettings.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace vantrel {
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Value.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Value.h"
 #include "online/WebSocketWrapper.h"
 
 namespace vantrel {

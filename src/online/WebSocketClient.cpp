@@ -18,7 +18,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace vantrel {
 namespace {

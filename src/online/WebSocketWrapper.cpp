@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace vantrel {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/Value.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Value.h"
 #include "online/WebSocketClient.h"
 
 namespace vantrel {

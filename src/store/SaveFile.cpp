@@ -5,7 +5,7 @@
 
 #include "BuildSettings.h"
 #include "core/Helpers.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace vantrel {
 namespace {

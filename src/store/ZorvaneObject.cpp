@@ -1,8 +1,8 @@
 #include "store/ZorvaneObject.h"
 
-#include "engine/Application.h"
-#include "engine/FileSystem.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/Log.h"
 #include "store/SaveFile.h"
 #include "store/Schema.h"
 

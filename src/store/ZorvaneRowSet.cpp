@@ -4,7 +4,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "store/Schema.h"
 #include "store/ZorvaneObject.h"
 

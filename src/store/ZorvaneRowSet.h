@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Value.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Value.h"
 #include "store/ZorvaneRow.h"
 
 namespace vantrel {

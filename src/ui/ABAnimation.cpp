@@ -1,8 +1,8 @@
 #include "ui/ABAnimation.h"
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Tweens.h"
+#include "engine/scene/GameObject.h"
+#include "engine/anim/Tweens.h"
 #include "engine/ui/Image.h"
 
 namespace vantrel {

@@ -15,8 +15,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Object.h"
-#include "engine/Sequence.h"
+#include "engine/scene/Object.h"
+#include "engine/anim/Sequence.h"
 #include "ui/SceneHelpers.h"
 
 namespace vantrel {

@@ -1,8 +1,8 @@
 #include "ui/MLDisplay.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
 #include "ui/SceneHelpers.h"
 #include "zml/ZorvaneMLLeaf.h"
 

@@ -1,7 +1,7 @@
 #include "ui/Pointer.h"
 
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 
 namespace vantrel {
 

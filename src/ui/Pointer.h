@@ -2,8 +2,8 @@
 // The tutorial's pointing hand: two pictures of the hand shown in turn every half second, so
 // the hand seems to tap.
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace vantrel {
 

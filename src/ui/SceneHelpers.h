@@ -14,12 +14,12 @@
 #include <glm/glm.hpp>
 
 #include "core/Helpers.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/RenderBounds.h"
-#include "engine/Sequence.h"
-#include "engine/Sprite.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderBounds.h"
+#include "engine/anim/Sequence.h"
+#include "engine/render/Sprite.h"
 #include "ui/CanvasManager.h"
 #include "ui/Haptics.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "core/Helpers.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/TextMesh.h"
-#include "engine/Tweens.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/text/TextMesh.h"
+#include "engine/anim/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ease.h"
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/Tween.h"
+#include "engine/scene/Component.h"
+#include "engine/anim/Ease.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/anim/Tween.h"
 #include "zml/ZorvaneML.h"
 
 namespace vantrel {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/MonoStateMachine.h"
-#include "engine/Event.h"
-#include "engine/Object.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
 
 namespace vantrel {
 

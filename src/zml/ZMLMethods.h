@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Value.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Value.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "gamedata/TypeSelect.h"
 #include "store/ZorvaneObject.h"
 #include "zml/ZorvaneMLNode.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Time.h"
+#include "engine/scene/Time.h"
 #include "store/ZorvaneObject.h"
 
 namespace vantrel {

@@ -1,6 +1,6 @@
 #include "zml/ZorvaneMLNode.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "zml/ZorvaneMLLeafCell.h"
 #include "zml/ZorvaneMLLeafMethod.h"
 #include "zml/ZorvaneMLLeafRow.h"

@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Camera.h"
+#include "engine/render/Camera.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;

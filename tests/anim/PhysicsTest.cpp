@@ -2,11 +2,11 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Camera.h"
-#include "engine/Collider.h"
-#include "engine/Collider2D.h"
-#include "engine/Physics.h"
-#include "engine/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Physics2D.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;

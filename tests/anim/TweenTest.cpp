@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Time.h"
-#include "engine/Tweens.h"
+#include "engine/scene/Time.h"
+#include "engine/anim/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

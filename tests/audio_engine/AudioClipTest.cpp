@@ -9,8 +9,8 @@
 #include <string>
 
 #include "AudioTestSupport.h"
-#include "engine/FileSystem.h"
-#include "engine/Resources.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/Resources.h"
 
 #ifdef VANTREL_TEST_VORBISENC
 #include <vorbis/vorbisenc.h>

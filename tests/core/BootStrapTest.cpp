@@ -1,5 +1,5 @@
 #include "CoreFixture.h"
-#include "engine/Time.h"
+#include "engine/scene/Time.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

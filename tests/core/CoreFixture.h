@@ -3,7 +3,7 @@
 
 #include "core/BootStrap.h"
 #include "core/Game.h"
-#include "engine/SystemInfo.h"
+#include "engine/platform/SystemInfo.h"
 #include "support/TestSupport.h"
 
 namespace vantrel::test {

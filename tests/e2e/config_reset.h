@@ -3,7 +3,7 @@
 
 #include "core/BootStrap.h"
 #include "core/Game.h"
-#include "engine/AnalyticsService.h"
+#include "engine/platform/AnalyticsService.h"
 #include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gamedata/SettingsBase.h"

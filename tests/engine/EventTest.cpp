@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 
 using namespace vantrel;
 

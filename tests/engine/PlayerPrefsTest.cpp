@@ -1,8 +1,8 @@
 #include <filesystem>
 
-#include "engine/Application.h"
-#include "engine/FileSystem.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;

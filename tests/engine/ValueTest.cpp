@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Value.h"
+#include "engine/scene/Value.h"
 
 using namespace vantrel;
 

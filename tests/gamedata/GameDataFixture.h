@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Resources.h"
-#include "engine/SystemInfo.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/SystemInfo.h"
 #include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gamedata/SettingsBase.h"

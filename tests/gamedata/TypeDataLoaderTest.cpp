@@ -2,8 +2,8 @@
 
 #include "core/Config.h"
 #include "core/Helpers.h"
-#include "engine/FileSystem.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "GameDataFixture.h"
 
 using namespace vantrel;

@@ -1,5 +1,5 @@
 #include "core/Helpers.h"
-#include "engine/AnalyticsService.h"
+#include "engine/platform/AnalyticsService.h"
 #include "online/Authentication.h"
 #include "online/BigData.h"
 #include "online/BucketTests.h"

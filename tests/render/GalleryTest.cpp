@@ -3,8 +3,8 @@
 
 #include "RenderFixture.h"
 #include "app/Gallery.h"
-#include "engine/OffscreenRenderer.h"
-#include "engine/TweenManager.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/anim/TweenManager.h"
 
 namespace vantrel::test {
 

@@ -1,6 +1,6 @@
 #include "RenderFixture.h"
-#include "engine/ParticleSystem.h"
-#include "engine/ParticleSystemRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 
 namespace vantrel::test {
 

@@ -1,8 +1,8 @@
 #include "RenderFixture.h"
-#include "engine/OffscreenRenderer.h"
-#include "engine/Painter.h"
-#include "engine/RenderPass.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/paint/Painter.h"
+#include "engine/render/RenderPass.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask.h"
 

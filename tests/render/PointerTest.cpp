@@ -1,5 +1,5 @@
 #include "RenderFixture.h"
-#include "engine/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"

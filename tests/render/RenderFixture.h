@@ -1,9 +1,9 @@
 #pragma once
 // A fresh headless engine with helpers to build the usual interface scaffolding.
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/TextLayout.h"
-#include "engine/TextMarkup.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/TextMarkup.h"
 
 namespace vantrel {
 

@@ -5,9 +5,9 @@
 #include <thread>
 #include <filesystem>
 
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/PlayerPrefs.h"
 
 namespace vantrel::test {
 

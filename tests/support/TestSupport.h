@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Log.h"
+#include "engine/platform/HeadlessBackend.h"
+#include "engine/platform/Log.h"
 
 namespace vantrel::test {
 

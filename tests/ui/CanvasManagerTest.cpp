@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Game.h"
-#include "engine/ParticleSystemRenderer.h"
-#include "engine/Resources.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/platform/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"

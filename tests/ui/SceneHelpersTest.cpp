@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Game.h"
-#include "engine/Application.h"
-#include "engine/Collider.h"
-#include "engine/Resources.h"
+#include "engine/platform/Application.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Resources.h"
 #include "store/Schema.h"
 #include "store/User.h"
 #include "support/TestSupport.h"

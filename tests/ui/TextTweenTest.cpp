@@ -2,8 +2,8 @@
 
 #include "core/BootStrap.h"
 #include "core/Game.h"
-#include "engine/Resources.h"
-#include "engine/TextMesh.h"
+#include "engine/platform/Resources.h"
+#include "engine/text/TextMesh.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "store/Schema.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "engine/Time.h"
+#include "engine/scene/Time.h"
 #include "gamedata/TypeTable.h"
 #include "zml/ZMLMethods.h"
 #include "ZmlFixture.h"

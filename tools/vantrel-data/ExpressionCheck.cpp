@@ -3,7 +3,7 @@
 #include <set>
 
 #include "ValueKinds.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "store/Schema.h"
 #include "zml/ZorvaneML.h"
 

@@ -4,7 +4,7 @@
 // makes of each token.
 
 #include "Report.h"
-#include "engine/Value.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {
 

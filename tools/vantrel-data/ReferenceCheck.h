@@ -5,7 +5,7 @@
 // is reported by the document check).
 
 #include "Report.h"
-#include "engine/Value.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {
 

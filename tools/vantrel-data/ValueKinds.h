@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Catalogue.h"
-#include "engine/Value.h"
+#include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {
 

@@ -10,7 +10,7 @@
 
 #include "DocumentCheck.h"
 #include "Report.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 using namespace vantrel;
 using namespace vantrel::datacheck;

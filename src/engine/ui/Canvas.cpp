@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/EventSystem.h"

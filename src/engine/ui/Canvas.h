@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/RenderSortingLayer.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderSortingLayer.h"
 
 namespace vantrel {
 

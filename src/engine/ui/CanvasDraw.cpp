@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
-#include "engine/RenderContext.h"
-#include "engine/RenderView.h"
-#include "engine/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"

@@ -4,7 +4,7 @@
 // `blocksRaycasts` false lets pointers pass through every graphic below. Groups nest; a group
 // with ignoreParentGroups stops the groups above it from counting.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace vantrel {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/Engine.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutGroup.h"

@@ -3,7 +3,7 @@
 // it, or its text or image. The usual content of a scroll view: a vertical layout group with a
 // fitter whose verticalFit is PreferredSize.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace vantrel {
 

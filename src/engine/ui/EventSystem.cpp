@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/RenderOrder.h"
-#include "engine/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/render/RenderOrder.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDraw.h"
 #include "engine/ui/CanvasUpdate.h"

@@ -19,7 +19,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace vantrel {

@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Component.h"
-#include "engine/RenderColor.h"
+#include "engine/scene/Component.h"
+#include "engine/render/RenderColor.h"
 
 namespace vantrel {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
-#include "engine/RenderView.h"
+#include "engine/scene/GameObject.h"
+#include "engine/render/RenderView.h"
 #include "engine/ui/RectLayout.h"
 
 namespace vantrel {

@@ -7,8 +7,8 @@
 // Sprite pixels map to canvas units at 100 per unit (sprite pixelsPerUnit and
 // pixelsPerUnitMultiplier change that for sliced corners).
 
-#include "engine/Sprite.h"
-#include "engine/SpriteDraw.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteDraw.h"
 #include "engine/ui/Graphic.h"
 
 namespace vantrel {

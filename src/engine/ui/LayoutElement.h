@@ -2,7 +2,7 @@
 // Layout wishes of one element for the layout group above it: minimum, preferred and flexible
 // sizes (negative: no wish), or leaving the group's layout altogether.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace vantrel {
 

@@ -8,8 +8,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Component.h"
-#include "engine/TextLayout.h"
+#include "engine/scene/Component.h"
+#include "engine/text/TextLayout.h"
 
 namespace vantrel {
 

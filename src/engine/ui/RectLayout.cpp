@@ -3,7 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 namespace vantrel {
 

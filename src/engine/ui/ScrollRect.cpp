@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/RectLayout.h"
 
 namespace vantrel {

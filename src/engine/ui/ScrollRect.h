@@ -9,8 +9,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Event.h"
-#include "engine/Object.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace vantrel {

@@ -3,8 +3,8 @@
 // interactable off), and the colour tint of its target graphic by state: normal, highlighted
 // (mouse over), pressed, disabled. Tints fade over colors.fadeDuration.
 
-#include "engine/Object.h"
-#include "engine/RenderColor.h"
+#include "engine/scene/Object.h"
+#include "engine/render/RenderColor.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 

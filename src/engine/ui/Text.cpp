@@ -1,8 +1,8 @@
 #include "engine/ui/Text.h"
 
-#include "engine/GameObject.h"
-#include "engine/RenderView.h"
-#include "engine/TextDraw.h"
+#include "engine/scene/GameObject.h"
+#include "engine/render/RenderView.h"
+#include "engine/text/TextDraw.h"
 #include "engine/ui/RectLayout.h"
 
 namespace vantrel {

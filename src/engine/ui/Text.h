@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/TextLayout.h"
+#include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
 namespace vantrel {

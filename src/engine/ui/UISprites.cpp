@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/Painter.h"
+#include "engine/paint/Painter.h"
 
 namespace vantrel {
 

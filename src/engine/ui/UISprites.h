@@ -5,7 +5,7 @@
 //   UISprites::circle()             a disc
 // Each is made once per radius and shared.
 
-#include "engine/Sprite.h"
+#include "engine/render/Sprite.h"
 
 namespace vantrel {
 

@@ -1,0 +1,72 @@
+#include "engine/anim/TweenManager.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/scene/Time.h"
+
+namespace vantrel {
+
+TweenManager& TweenManager::instance() {
+    static TweenManager m;
+    return m;
+}
+
+void TweenManager::attachToEngine() {
+    if (!_engineHook.expired()) return;
+    // A fresh engine: the old one's tweens belonged to its scene and clock.
+    _tweens.clear();
+    auto token = std::make_shared<char>(0);
+    _engineHook = token;
+    Engine::instance().addSlotHook(FrameSlot::Tweens, [token] { TweenManager::instance().tick(); });
+}
+
+void TweenManager::add(TweenPtr t) {
+    attachToEngine();
+    t->_clockMark = Time::time();
+    _tweens.push_back(std::move(t));
+}
+
+void TweenManager::tick() {
+    double now = Time::time();
+    // Tweens made by callbacks during this loop join it with no time passed.
+    for (size_t i = 0; i < _tweens.size(); ++i) {
+        TweenPtr t = _tweens[i];
+        if (t->_nested || !t->isActive()) continue;
+        if (t->targetLost()) {
+            t->killQuietly();
+            continue;
+        }
+        t->advanceTo(now);
+    }
+    std::erase_if(_tweens, [](const TweenPtr& t) { return t->_nested || !t->isActive(); });
+}
+
+int TweenManager::kill(const SceneThing* target, bool complete) {
+    if (!target) return 0;
+    std::vector<TweenPtr> hit;
+    for (auto& t : _tweens)
+        if (!t->_nested && t->isActive() && t->target() == target) hit.push_back(t);
+    for (auto& t : hit) t->kill(complete);
+    return static_cast<int>(hit.size());
+}
+
+void TweenManager::killAll(bool complete) {
+    std::vector<TweenPtr> all = _tweens;
+    for (auto& t : all)
+        if (!t->_nested) t->kill(complete);
+    _tweens.clear();
+}
+
+bool TweenManager::isTweening(const SceneThing* target) const {
+    return target && std::any_of(_tweens.begin(), _tweens.end(), [&](const TweenPtr& t) {
+               return !t->_nested && t->isActive() && t->target() == target;
+           });
+}
+
+int TweenManager::activeCount() const {
+    return static_cast<int>(std::count_if(_tweens.begin(), _tweens.end(),
+                                          [](const TweenPtr& t) { return !t->_nested && t->isActive(); }));
+}
+
+}  // namespace vantrel

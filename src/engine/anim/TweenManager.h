@@ -1,0 +1,52 @@
+#pragma once
+// Runs every playing tween once a frame, in the engine's tween slot, on game time.
+//
+// The manager belongs to the current engine: it hooks itself into the tween slot when the
+// first tween is made for an engine, and an engine reset drops every tween of the old one.
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/anim/Tween.h"
+
+namespace vantrel {
+
+class TweenManager {
+public:
+    static TweenManager& instance();
+
+    // Makes a tween of type T, starts it playing and returns it.
+    template <class T, class... Args>
+    static std::shared_ptr<T> make(Args&&... args) {
+        auto t = std::make_shared<T>(std::forward<Args>(args)...);
+        instance().add(t);
+        return t;
+    }
+
+    // Advances every tween to the current game time (the tween slot calls it).
+    void tick();
+
+    // Kills the playing tweens (not steps of sequences) bound to `target`; returns how many.
+    int kill(const SceneThing* target, bool complete = false);
+    void killAll(bool complete = false);
+    bool isTweening(const SceneThing* target) const;
+    // Tweens that are playing or waiting, sequence steps not counted.
+    int activeCount() const;
+
+    // Randomness of shakes; seed it for repeatable runs.
+    std::mt19937& random() { return _random; }
+    void seed(uint32_t s) { _random.seed(s); }
+
+private:
+    TweenManager() = default;
+    void add(TweenPtr t);
+    void attachToEngine();
+
+    std::vector<TweenPtr> _tweens;
+    std::weak_ptr<void> _engineHook;  // expires when the engine that runs our hook is gone
+    std::mt19937 _random{0x5eed};
+};
+
+}  // namespace vantrel

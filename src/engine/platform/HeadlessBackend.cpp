@@ -1,0 +1,103 @@
+#include "engine/platform/HeadlessBackend.h"
+
+#include "engine/scene/Time.h"
+
+namespace vantrel {
+
+void HeadlessBackend::pollInput(InputState& input, std::vector<AppSignal>& signals) {
+    // Timed script actions may queue more input for this same frame.
+    while (!_timed.empty() && _timed.begin()->first <= Time::time()) {
+        auto action = std::move(_timed.begin()->second);
+        _timed.erase(_timed.begin());
+        action();
+    }
+    if (_resumeNext) {
+        _resumeNext = false;
+        signals.push_back(AppSignal::Resumed);
+        signals.push_back(AppSignal::FocusGained);
+    }
+
+    _tracker.beginFrame(input);
+
+    auto steps = std::move(_queued);
+    _queued.clear();
+    for (auto& s : steps) s(input, signals);
+
+    _tracker.publish(input);
+}
+
+double HeadlessBackend::takeSkippedRealTime() {
+    double s = _skipped;
+    _skipped = 0;
+    return s;
+}
+
+void HeadlessBackend::touchDown(int finger, glm::vec2 pos) {
+    _queued.push_back([this, finger, pos](InputState&, std::vector<AppSignal>&) {
+        _tracker.touches[finger] = Touch{finger, pos, {0, 0}, TouchPhase::Began};
+    });
+}
+
+void HeadlessBackend::touchMove(int finger, glm::vec2 pos) {
+    _queued.push_back([this, finger, pos](InputState&, std::vector<AppSignal>&) {
+        auto it = _tracker.touches.find(finger);
+        if (it == _tracker.touches.end()) return;
+        it->second.deltaPosition += pos - it->second.position;
+        it->second.position = pos;
+        if (it->second.phase != TouchPhase::Began) it->second.phase = TouchPhase::Moved;
+    });
+}
+
+void HeadlessBackend::touchUp(int finger, glm::vec2 pos) {
+    _queued.push_back([this, finger, pos](InputState&, std::vector<AppSignal>&) {
+        auto it = _tracker.touches.find(finger);
+        if (it == _tracker.touches.end()) return;
+        it->second.deltaPosition += pos - it->second.position;
+        it->second.position = pos;
+        it->second.phase = TouchPhase::Ended;
+    });
+}
+
+void HeadlessBackend::mouseMove(glm::vec2 pos) {
+    _queued.push_back([pos](InputState& in, std::vector<AppSignal>&) { in.mousePosition = pos; });
+}
+
+void HeadlessBackend::mouseDown(int b) {
+    _queued.push_back([b](InputState& in, std::vector<AppSignal>&) {
+        if (b < 0 || b > 2) return;
+        in.mouseDown[static_cast<size_t>(b)] = true;
+        in.mouseHeld[static_cast<size_t>(b)] = true;
+        in.anyKeyDown = true;
+    });
+}
+
+void HeadlessBackend::mouseUp(int b) {
+    _queued.push_back([b](InputState& in, std::vector<AppSignal>&) {
+        if (b < 0 || b > 2) return;
+        in.mouseUp[static_cast<size_t>(b)] = true;
+        in.mouseHeld[static_cast<size_t>(b)] = false;
+    });
+}
+
+void HeadlessBackend::scroll(glm::vec2 d) {
+    _queued.push_back([d](InputState& in, std::vector<AppSignal>&) { in.mouseScrollDelta += d; });
+}
+
+void HeadlessBackend::signal(AppSignal s) {
+    _queued.push_back([s](InputState&, std::vector<AppSignal>& out) { out.push_back(s); });
+}
+
+void HeadlessBackend::background(double seconds) {
+    _queued.push_back([this, seconds](InputState&, std::vector<AppSignal>& out) {
+        out.push_back(AppSignal::FocusLost);
+        out.push_back(AppSignal::Paused);
+        _skipped += seconds;
+        _resumeNext = true;
+    });
+}
+
+void HeadlessBackend::at(double gameTime, std::function<void()> action) {
+    _timed.emplace(gameTime, std::move(action));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,31 @@
+#include "engine/platform/Input.h"
+
+#include "engine/ui/EventSystem.h"
+
+namespace vantrel {
+
+void TouchTracker::beginFrame(InputState& input) {
+    for (auto it = touches.begin(); it != touches.end();) {
+        if (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled) {
+            it = touches.erase(it);
+        } else {
+            it->second.phase = TouchPhase::Stationary;
+            it->second.deltaPosition = {0, 0};
+            ++it;
+        }
+    }
+    input.mouseDown = {};
+    input.mouseUp = {};
+    input.mouseScrollDelta = {0, 0};
+    input.anyKeyDown = false;
+}
+
+void TouchTracker::publish(InputState& input) const {
+    input.touches.clear();
+    for (auto& entry : touches) input.touches.push_back(entry.second);
+}
+
+bool Input::isPointerOverUI() { return EventSystem::isPointerOverUI(); }
+bool Input::isPointerOverUI(int fingerId) { return EventSystem::isPointerOverUI(fingerId); }
+
+}  // namespace vantrel

@@ -1,0 +1,209 @@
+#include "engine/platform/SystemInfo.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
+#include <SDL.h>
+#include <openssl/evp.h>
+
+#include "engine/platform/FileSystem.h"
+
+namespace vantrel {
+namespace {
+
+std::optional<NetworkReachability> gReach;
+std::optional<std::string> gLang;
+std::optional<int> gTzOffset;
+std::optional<std::string> gMachineIdPath;
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r')) s.pop_back();
+    size_t b = 0;
+    while (b < s.size() && s[b] == ' ') ++b;
+    return s.substr(b);
+}
+
+std::string sha256Hex(const std::string& data) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(data.data(), data.size(), md, &len, EVP_sha256(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < len; ++i) {
+        out += hex[md[i] >> 4];
+        out += hex[md[i] & 15];
+    }
+    return out;
+}
+
+std::string randomUuid() {
+    std::random_device rd;
+    std::uniform_int_distribution<int> d(0, 15);
+    const char* hex = "0123456789abcdef";
+    std::string s = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
+    for (char& c : s) {
+        if (c == 'x') c = hex[d(rd)];
+        else if (c == 'y') c = hex[8 + (d(rd) & 3)];
+    }
+    return s;
+}
+
+struct Lang {
+    const char* code;
+    const char* name;
+};
+const Lang kLanguages[] = {{"en", "English"},  {"de", "German"},   {"fr", "French"},    {"es", "Spanish"},
+                           {"it", "Italian"},  {"pt", "Portuguese"}, {"nl", "Dutch"},   {"ru", "Russian"},
+                           {"ja", "Japanese"}, {"ko", "Korean"},   {"zh", "Chinese"},   {"pl", "Polish"},
+                           {"tr", "Turkish"},  {"sv", "Swedish"},  {"da", "Danish"},    {"fi", "Finnish"},
+                           {"nb", "Norwegian"}, {"no", "Norwegian"}, {"cs", "Czech"},   {"ar", "Arabic"}};
+
+}  // namespace
+
+const std::string& SystemInfo::deviceUniqueIdentifier() {
+    static std::string id;
+    static std::string forPath;
+    std::string path = gMachineIdPath.value_or("/etc/machine-id");
+    if (!id.empty() && forPath == path) return id;
+    forPath = path;
+    auto raw = FileSystem::readFile(path);
+    std::string machine = raw ? trimmed(*raw) : std::string();
+    if (machine.empty()) {
+        id = randomUuid();
+    } else {
+        id = sha256Hex("vantrel-device-id:" + machine).substr(0, 32);
+    }
+    return id;
+}
+
+std::string SystemInfo::deviceModel() {
+    auto vendor = FileSystem::readFile("/sys/devices/virtual/dmi/id/sys_vendor");
+    auto product = FileSystem::readFile("/sys/devices/virtual/dmi/id/product_name");
+    std::string m = trimmed(vendor.value_or("")) + " " + trimmed(product.value_or(""));
+    m = trimmed(m);
+    return m.empty() ? "PC" : m;
+}
+
+std::string SystemInfo::deviceName() {
+    char host[256] = {0};
+    if (::gethostname(host, sizeof host - 1) != 0 || !host[0]) return "Desktop";
+    return host;
+}
+
+DeviceType SystemInfo::deviceType() {
+#if defined(__ANDROID__) || (defined(__APPLE__) && defined(TARGET_OS_IPHONE))
+    return DeviceType::Handheld;
+#else
+    return DeviceType::Desktop;
+#endif
+}
+
+const char* SystemInfo::deviceTypeName(DeviceType t) {
+    switch (t) {
+        case DeviceType::Handheld: return "Handheld";
+        case DeviceType::Console: return "Console";
+        case DeviceType::Desktop: return "Desktop";
+        default: return "Unknown";
+    }
+}
+
+std::string SystemInfo::operatingSystem() {
+    struct utsname u {};
+    if (::uname(&u) != 0) return SDL_GetPlatform();
+    return std::string(SDL_GetPlatform()) + " " + u.release;
+}
+
+int SystemInfo::systemMemorySize() { return SDL_GetSystemRAM(); }
+
+float SystemInfo::batteryLevel() {
+    int pct = -1;
+    SDL_PowerState st = SDL_GetPowerInfo(nullptr, &pct);
+    if (st == SDL_POWERSTATE_UNKNOWN || st == SDL_POWERSTATE_NO_BATTERY || pct < 0) return -1.0f;
+    return static_cast<float>(pct) / 100.0f;
+}
+
+NetworkReachability SystemInfo::internetReachability() {
+    if (gReach) return *gReach;
+    struct ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    NetworkReachability r = NetworkReachability::NotReachable;
+    for (auto* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
+            continue;
+        int fam = a->ifa_addr->sa_family;
+        if (fam == AF_INET || fam == AF_INET6) {
+            r = NetworkReachability::ReachableViaLocalAreaNetwork;
+            break;
+        }
+    }
+    ::freeifaddrs(list);
+    return r;
+}
+
+int SystemInfo::timeZoneStandardOffsetSeconds() {
+    if (gTzOffset) return *gTzOffset;
+    std::time_t now = std::time(nullptr);
+    std::tm t {};
+    ::localtime_r(&now, &t);
+    int year = t.tm_year;
+    // The standard offset is the smaller of January's and July's (summer time adds an hour).
+    long best = 0;
+    bool have = false;
+    for (int mon : {0, 6}) {
+        std::tm probe {};
+        probe.tm_year = year;
+        probe.tm_mon = mon;
+        probe.tm_mday = 1;
+        probe.tm_hour = 12;
+        probe.tm_isdst = -1;
+        std::time_t when = std::mktime(&probe);
+        std::tm local {};
+        ::localtime_r(&when, &local);
+        if (!have || local.tm_gmtoff < best) best = local.tm_gmtoff;
+        have = true;
+    }
+    return static_cast<int>(best);
+}
+
+std::string SystemInfo::timeZoneId() {
+    if (const char* tz = std::getenv("TZ"); tz && *tz) return *tz == ':' ? tz + 1 : tz;
+    if (auto f = FileSystem::readFile("/etc/timezone")) {
+        auto s = trimmed(*f);
+        if (!s.empty()) return s;
+    }
+    return "UTC";
+}
+
+std::string SystemInfo::systemLanguageCode() {
+    if (gLang) return *gLang;
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (!v || !*v) continue;
+        std::string s(v);
+        if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) continue;
+        std::string code = s.substr(0, s.find_first_of("_.:@"));
+        for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (code.size() >= 2) return code.substr(0, 2);
+    }
+    return "en";
+}
+
+std::string SystemInfo::systemLanguage() {
+    std::string code = systemLanguageCode();
+    for (auto& l : kLanguages)
+        if (code == l.code) return l.name;
+    return "Unknown";
+}
+
+void SystemInfo::overrideReachability(std::optional<NetworkReachability> r) { gReach = r; }
+void SystemInfo::overrideLanguage(std::optional<std::string> code) { gLang = std::move(code); }
+void SystemInfo::overrideTimeZoneOffset(std::optional<int> s) { gTzOffset = s; }
+void SystemInfo::overrideMachineIdPath(std::optional<std::string> p) { gMachineIdPath = std::move(p); }
+
+}  // namespace vantrel

@@ -1,0 +1,129 @@
+#pragma once
+// Drawing onto one SDL renderer (a window's or a software renderer on a surface): textured and
+// plain quads with a colour, clip rectangles, and the uploads of sprite textures and glyphs,
+// which it keeps while they are in use.
+//
+// Quads are given as four corners in target pixels (x right, y down): bottom-left,
+// bottom-right, top-right, top-left of the picture. Axis-aligned quads are copied as
+// rectangles; any other (rotated, squashed in perspective) is drawn as two triangles.
+//
+// On a software renderer (offscreen frames) SDL blends a texture quickly only when it is
+// copied at its own size without colour or alpha modulation; scaled or tinted copies take a
+// generic path about ten times slower, with nearest-pixel sampling. There the context bakes
+// such a quad first: a copy of the source resampled (bilinear) to the exact pixel size and
+// tinted, kept while it is drawn, and then copied plainly. Whole text blocks are baked the
+// same way (see TextDraw).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteTexture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vantrel {
+
+class TextGlyphCache;
+
+class RenderContext {
+public:
+    // Draws onto `renderer`, which the caller owns and keeps alive longer than this context.
+    explicit RenderContext(SDL_Renderer* renderer);
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
+
+    SDL_Renderer* sdl() const { return _renderer; }
+    glm::ivec2 outputSize() const;
+
+    void beginFrame();
+    void endFrame();
+    uint64_t frame() const { return _frame; }
+
+    // The uploaded copy of a texture (made on first use).
+    SDL_Texture* texture(const SpriteTexture& texture);
+    TextGlyphCache& glyphs();
+
+    // Fills `area` (target pixels, origin top-left) with a colour, blending by its alpha;
+    // `replace` writes the colour as it is.
+    void fillRect(Rect area, glm::vec4 color, bool replace = false);
+    // `source` is the rectangle of `texture` in its pixels from the top-left. With
+    // `changingColor` (a colour that changes every frame, as particles fade) a software
+    // target bakes only the size and applies the colour while copying.
+    void quad(const SpriteTexture& texture, Rect source, const glm::vec2 corners[4], glm::vec4 color,
+              bool changingColor = false);
+    void quad(const glm::vec2 corners[4], glm::vec4 color);
+    // The same from an uploaded texture of `textureSize` pixels (glyph pages).
+    void quad(SDL_Texture* texture, glm::ivec2 textureSize, Rect source, const glm::vec2 corners[4], glm::vec4 color);
+    // Triangles with per-vertex positions (target pixels), texture coordinates (0..1) and colours.
+    struct Vertex {
+        glm::vec2 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+    void triangles(const SpriteTexture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+
+    // Clip rectangles (target pixels, origin top-left) nest: each one is cut to the previous.
+    void pushClip(Rect r);
+    void popClip();
+    Rect clip() const;
+    bool clipEmpty() const;
+
+    int drawCalls() const { return _drawCalls; }
+
+    // Whether this draws on a software renderer (and bakes, see above).
+    bool software() const { return _software; }
+    void setBaking(bool on) { _software = on; }
+    // A texture made once per key while it keeps being drawn (software targets): `paint`
+    // fills width x height straight-alpha ARGB pixels, top row first.
+    struct BakeKey {
+        uint64_t source = 0;  // texture id, or a content hash
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        int width = 0, height = 0;
+        uint32_t color = 0;
+        uint32_t flags = 0;
+        bool operator==(const BakeKey&) const = default;
+    };
+    SDL_Texture* baked(const BakeKey& key, const std::function<void(uint32_t* argb)>& paint);
+    // Copies an uploaded texture at its own size with its top-left corner at (x, y).
+    void blit(SDL_Texture* texture, int x, int y, int width, int height);
+    int bakedCount() const { return static_cast<int>(_baked.size()); }
+
+private:
+    struct Upload {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastFrame = 0;
+    };
+    struct BakeHash {
+        size_t operator()(const BakeKey& k) const;
+    };
+    struct Baked {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastFrame = 0;
+        int64_t pixels = 0;
+    };
+    void applyClip();
+    void evictUnused();
+    void evictBaked();
+    void bakedQuad(const SpriteTexture& texture, Rect source, int x0, int y0, int x1, int y1, int flip, glm::vec4 color,
+                   bool changingColor);
+
+    SDL_Renderer* _renderer;
+    std::unordered_map<uint64_t, Upload> _uploads;
+    std::unique_ptr<TextGlyphCache> _glyphs;
+    std::vector<Rect> _clips;
+    std::unordered_map<BakeKey, Baked, BakeHash> _baked;
+    int64_t _bakedPixels = 0;
+    uint64_t _frame = 0;
+    int _drawCalls = 0;
+    bool _software = false;
+};
+
+}  // namespace vantrel

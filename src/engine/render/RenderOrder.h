@@ -1,0 +1,44 @@
+#pragma once
+// What a frame draws, in order: one view per enabled camera (ascending depth), then the screen
+// overlay. Each view lists its items (world renderers outside canvases, and canvases that sort
+// on their own) sorted by sorting layer, sorting order, distance (farther first) and creation.
+// Drawing and pointer hit testing both follow this order, so what is drawn on top is hit first.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/RenderColor.h"
+#include "engine/render/RenderView.h"
+
+namespace vantrel {
+
+class Camera;
+class Canvas;
+class Renderer;
+class Scene;
+
+struct RenderItem {
+    Renderer* renderer = nullptr;  // or
+    Canvas* canvas = nullptr;
+    int layer = 0;
+    int order = 0;
+    float depth = 0.0f;
+    size_t sequence = 0;
+};
+
+struct RenderOrderView {
+    RenderView view;
+    Camera* camera = nullptr;  // null: the overlay
+    Color background = Colors::clear;
+    std::vector<RenderItem> items;
+};
+
+class RenderOrder {
+public:
+    static std::vector<RenderOrderView> build(Scene& scene, glm::ivec2 target);
+    // True when `r` sits under an enabled canvas (and is drawn with it).
+    static bool insideCanvas(const Renderer& r);
+};
+
+}  // namespace vantrel

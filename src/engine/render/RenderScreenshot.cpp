@@ -1,0 +1,21 @@
+#include "engine/render/RenderScreenshot.h"
+
+#include "engine/Engine.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/RenderFrameSource.h"
+
+namespace vantrel {
+
+bool saveScreenshot(const std::string& path) {
+    std::vector<uint8_t> rgba;
+    glm::ivec2 size{0};
+    if (RenderFrameSource* src = RenderFrameSource::current(); src && src->capture(rgba, size))
+        return writePNG(path, rgba, size);
+    Engine& e = Engine::instance();
+    OffscreenRenderer r(e.screenSize());
+    if (!r.ok()) return false;
+    r.render(e.scene());
+    return r.savePNG(path);
+}
+
+}  // namespace vantrel

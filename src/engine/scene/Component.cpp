@@ -1,0 +1,38 @@
+#include "engine/scene/Component.h"
+
+#include "engine/Engine.h"
+#include "engine/scene/Scene.h"
+
+namespace vantrel {
+
+Transform& Component::transform() const { return _gameObject->transform(); }
+Scene& Component::scene() const { return _gameObject->scene(); }
+
+bool Component::isActiveAndEnabled() const {
+    return _enabled && !_destroyPending && _gameObject->activeInHierarchy();
+}
+
+void Component::setEnabled(bool e) {
+    if (_enabled == e) return;
+    _enabled = e;
+    if (_destroyPending || !_gameObject->activeInHierarchy()) return;
+    if (e && !_enabledCalled) {
+        _enabledCalled = true;
+        onEnable();
+    } else if (!e && _enabledCalled) {
+        _enabledCalled = false;
+        onDisable();
+    }
+}
+
+void Component::waitSeconds(double seconds, std::function<void()> then) {
+    Engine::instance().routines().waitSeconds(this, seconds, std::move(then));
+}
+void Component::waitNextFrame(std::function<void()> then) {
+    Engine::instance().routines().waitNextFrame(this, std::move(then));
+}
+void Component::waitUntil(std::function<bool()> condition, std::function<void()> then) {
+    Engine::instance().routines().waitUntil(this, std::move(condition), std::move(then));
+}
+
+}  // namespace vantrel

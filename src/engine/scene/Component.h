@@ -1,0 +1,75 @@
+#pragma once
+// A behaviour attached to a scene object. The engine calls the lifecycle operations:
+//   awake        once, when the component first exists on an active object
+//   onEnable     each time it becomes enabled on an active object
+//   start        once, before its first update
+//   update       every frame while enabled on an active object
+//   fixedUpdate  every fixed step (0.02 s of game time) under the same condition
+//   onDisable    when it stops being enabled and active
+//   onDestroy    once, when it is destroyed (only if it had woken)
+//   onApplicationPause/Focus/Quit when the app is paused, gains or loses focus, quits
+
+#include <functional>
+#include <string>
+
+#include "engine/scene/Object.h"
+
+namespace vantrel {
+
+class GameObject;
+class Transform;
+class Scene;
+
+class Component : public SceneThing {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *_gameObject; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return _enabled; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+    // True from the destroy call on (the object dies at the end of the frame).
+    bool destroyPending() const { return _destroyPending; }
+
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInParent() const;
+
+    // Waits hosted by this component; they end silently when the component is destroyed.
+    // A wait is first checked in the frame after the one that started it.
+    void waitSeconds(double seconds, std::function<void()> then);
+    void waitNextFrame(std::function<void()> then);
+    void waitUntil(std::function<bool()> condition, std::function<void()> then);
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+    virtual void onApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledCalled = false;  // onEnable ran without a matching onDisable
+    bool _destroyPending = false;
+};
+
+}  // namespace vantrel
+
+// GameObject.h defines the templates above once both classes are complete.
+#include "engine/scene/GameObject.h"

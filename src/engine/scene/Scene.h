@@ -1,0 +1,82 @@
+#pragma once
+// The scene: owns every scene object, runs the per-object lifecycle for the frame loop, and
+// defers destruction to the end of the frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+
+namespace vantrel {
+
+class Scene {
+public:
+    Scene() = default;
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // A new active object, under parent when given (keeping local values zero).
+    GameObject* createObject(std::string name, Transform* parent = nullptr);
+    // The same for an interface element, whose transform is a RectTransform.
+    GameObject* createUIObject(std::string name, Transform* parent = nullptr);
+
+    // Marks the object and its children; they die at the end of the frame.
+    void destroy(GameObject* obj);
+    void destroy(Component* c);
+    // Destroys at once (used at shutdown and by scene loads).
+    void destroyImmediate(GameObject* obj);
+
+    // The first active object with this name, or at this "a/b/c" path from a root.
+    GameObject* find(std::string_view nameOrPath) const;
+    std::vector<GameObject*> roots() const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
+    template <class T>
+    T* findObjectOfType() const {
+        for (auto& o : _objects)
+            if (o->activeInHierarchy() && !o->destroyPending())
+                if (auto* c = o->getComponent<T>()) return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : _objects)
+            if (o->activeInHierarchy() && !o->destroyPending())
+                for (auto* c : o->getComponents<T>()) out.push_back(c);
+        return out;
+    }
+
+    // The root of this object survives load().
+    void dontDestroyOnLoad(GameObject* obj);
+    // Replaces the scene: every root not kept across loads is destroyed at once, then the builder runs.
+    void load(const std::function<void(Scene&)>& builder);
+
+    // Frame loop hooks (called by Engine in its written order).
+    void runFixedUpdates();
+    void runStartsAndUpdates();
+    void flushDestroyed();
+    void broadcastPause(bool paused);
+    void broadcastFocus(bool focused);
+    void broadcastQuit();
+    void destroyAll();
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    GameObject* adopt(std::unique_ptr<GameObject> obj, Transform* parent);
+    void markDestroyed(GameObject* obj);
+    void tearDown(GameObject* obj);
+    template <class Fn>
+    void forEachLive(Fn&& fn);
+
+    std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
+    std::vector<Component*> _pendingComponents;
+    bool _hasPendingObjects = false;
+};
+
+}  // namespace vantrel
