@@ -104,6 +104,10 @@ private:
         layer.expires_after(std::chrono::seconds(10));
         layer.async_connect(results, [self](beast::error_code ec, const tcp::endpoint&) {
             if (ec) return self->fail(ec, "connect");
+            // Requests are small frames that must not wait for the previous one's
+            // acknowledgement (Nagle's delay).
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), ignored);
             if constexpr (kTls) self->tlsHandshake();
             else self->wsHandshake();
         });

@@ -176,7 +176,12 @@ TEST_F(RequestHandlerTest, EventKeepsItsEnvelopeAndTheWholeFrame) {
     Outcome odd = handler.handle(R"({"route":"event","_name":"X","_seq":"4","_session":1e30,"_userId":7,"_callback":5})");
     auto& x = std::get<server::EventRecord>(*odd.record);
     EXPECT_FALSE(x.seq || x.session || x.userId);
-    EXPECT_EQ(answerOf(odd), (Json{{"accepted", true}, {"_callback", 5}}));
+    // The answer promises the event is kept, so it waits for the commit.
+    EXPECT_FALSE(odd.answer.has_value());
+    ASSERT_TRUE(odd.answerWhenStored && odd.answerWhenLost);
+    EXPECT_EQ(Json::parse(odd.answerWhenStored->str()), (Json{{"accepted", true}, {"_callback", 5}}));
+    EXPECT_EQ(Json::parse(odd.answerWhenLost->str()),
+              (Json{{"accepted", false}, {"error", "storage_unavailable"}, {"_callback", 5}}));
 }
 
 TEST_F(RequestHandlerTest, ErrorReportIsKeptWithItsFields) {

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Report.h"
 #include "Schema.h"
@@ -202,6 +203,31 @@ TEST_F(StoreTest, ReportCountsWhatWasStored) {
     // Client text cannot start a new line or send terminal escapes.
     EXPECT_NE(text.str().find("bad\\x0aline\\x1b[31m"), std::string::npos);
     EXPECT_EQ(text.str().find('\x1b'), std::string::npos);
+}
+
+TEST_F(StoreTest, ReportEscapesEveryControlAndDirectionOverrideAndCutsWholeCharacters) {
+    ReportData r;
+    std::string longName;
+    for (int i = 0; i < 100; ++i) longName += "\xc3\xa9";  // 200 bytes of two-byte characters
+    longName.insert(0, "x");                                // so byte 120 falls inside one
+    r.eventsByName = {{"csi\xc2\x9b" "31m", 1},
+                      {"rtl\xe2\x80\xae" "gpj.exe", 1},
+                      {"iso\xe2\x81\xa6" "x\xe2\x81\xa9", 1},
+                      {"bad\xff\xc3", 1},
+                      {longName, 1}};
+    std::ostringstream text;
+    printReport(r, text);
+    const std::string out = text.str();
+    EXPECT_NE(out.find("csi\\u009b31m"), std::string::npos) << out;
+    EXPECT_NE(out.find("rtl\\u202egpj.exe"), std::string::npos) << out;
+    EXPECT_NE(out.find("iso\\u2066x\\u2069"), std::string::npos) << out;
+    EXPECT_NE(out.find("bad\\xff\\xc3"), std::string::npos) << out;
+    for (const char* raw : {"\xc2\x9b", "\xe2\x80\xae", "\xe2\x81\xa6", "\xff"}) EXPECT_EQ(out.find(raw), std::string::npos);
+    // The long name is cut before the character that would pass 120 bytes, so it stays UTF-8.
+    auto at = out.find(longName.substr(0, 119));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.substr(at + 119, 3), "...");
+    EXPECT_NO_THROW((void)nlohmann::json(out).dump());  // the writer throws on text that is not UTF-8
 }
 
 }  // namespace
