@@ -95,7 +95,6 @@ struct BenchServer {
         server::ServerOptions o;
         o.port = 0;
         o.threads = threads;
-        if (const char* w = std::getenv("WQL")) o.writeQueueLimit = std::stoul(w);
         return o;
     }
     std::string dir;

@@ -29,6 +29,7 @@
 #include "engine/scene/Time.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
+#include "online/Url.h"
 
 namespace vantrel {
 
@@ -54,6 +55,13 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
         return cli.exit(e);
     }
     if (seconds >= 0) out.seconds = seconds;
+    if (!out.endpoint.empty()) {
+        auto url = Url::parse(out.endpoint);
+        if (!url || (url->scheme != "ws" && url->scheme != "wss")) {
+            std::cerr << "vantrel: --endpoint must be a ws:// or wss:// URL, not " << out.endpoint << "\n";
+            return 2;
+        }
+    }
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0;
@@ -86,7 +94,7 @@ void wirePresentation() {
 void wireBootServices(const AppOptions& options) {
     wirePresentation();
     if (!options.endpoint.empty() || !options.caFile.empty())
-        Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
+        Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
 }
 

@@ -222,9 +222,11 @@ public:
         });
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < deadline) {
-            std::promise<bool> done;
-            auto f = done.get_future();
-            net::post(_ioc, [this, &done] { done.set_value(!_session || _session->finished()); });
+            // Shared with the handler: a handler that runs after this wait gave up must find
+            // its own promise, not a later one in the same stack slot.
+            auto done = std::make_shared<std::promise<bool>>();
+            auto f = done->get_future();
+            net::post(_ioc, [this, done] { done->set_value(!_session || _session->finished()); });
             if (f.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready && f.get()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
