@@ -164,8 +164,10 @@ bool Engine::step() {
     for (AppSignal s : _signals) dispatch(s);
 
     // 2. time
-    double dt = std::clamp(_backend->frameTime(), 0.0, Time::maximumDeltaTime);
-    Time::_realtime += _backend->frameTime() + _backend->takeSkippedRealTime();
+    // Asked once: a window measures the time since its last answer, so a second call reads ~0.
+    double real = std::max(0.0, _backend->frameTime());
+    double dt = std::min(real, Time::maximumDeltaTime);
+    Time::_realtime += real + _backend->takeSkippedRealTime();
     Time::_deltaTime = dt;
     Time::_time += dt;
     Time::_frameCount += 1;

@@ -191,7 +191,9 @@ double SdlBackend::frameTime() {
     uint64_t now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - _lastFrameCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     _lastFrameCounter = now;
-    if (dt <= 0.0 || dt > 1.0) dt = kTargetFrame;  // the first frame, or a stall
+    // The first frame stands for one frame; a stall counts whole (the engine clamps game time).
+    if (_firstFrame || dt <= 0.0) dt = kTargetFrame;
+    _firstFrame = false;
     return dt;
 }
 
