@@ -8,6 +8,7 @@
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "app/TestHooks.h"
+#include "screens/main/UIMain.h"
 #include "art/Art.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
@@ -113,6 +114,7 @@ void buildMainScene(const AppOptions& options) {
         TypeRowPtr row = TypeSelect::Select("backgrounds", Value(Settings::DefaultBackground));
         if (SpritePtr picture = row ? row->getImage("flat") : nullptr) background->sprite = picture;
     });
+    UIMain::Register();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
 }
