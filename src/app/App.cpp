@@ -5,9 +5,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AudioSetup.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "art/Art.h"
+#include "audio/AudioDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
@@ -88,11 +90,13 @@ void wireBootServices(const AppOptions& options) {
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
+    wireRemoteAudio();
 }
 
 void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
     registerArt();
+    buildAudioPlayers(scene);
     if (options.gallery) {
         buildGallery(scene);
         return;
@@ -107,6 +111,7 @@ void buildMainScene(const AppOptions& options) {
     });
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
+    addMainMusicContext(*root);
 }
 
 int runApp(const AppOptions& options) {
@@ -159,6 +164,7 @@ int runApp(const AppOptions& options) {
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
+    AudioDownload::shutdown();
     return exitCode;
 }
 
