@@ -5,11 +5,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AudioSetup.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "app/TestHooks.h"
 #include "screens/main/UIMain.h"
 #include "art/Art.h"
+#include "audio/AudioDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
@@ -98,11 +100,13 @@ void wireBootServices(const AppOptions& options) {
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
+    wireRemoteAudio();
 }
 
 void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
     registerArt();
+    buildAudioPlayers(scene);
     if (options.gallery) {
         buildGallery(scene);
         return;
@@ -119,6 +123,7 @@ void buildMainScene(const AppOptions& options) {
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
+    addMainMusicContext(*root);
 }
 
 int runApp(const AppOptions& options) {
@@ -175,6 +180,7 @@ int runApp(const AppOptions& options) {
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
+    AudioDownload::shutdown();
     return exitCode;
 }
 
