@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ads/AdsBoot.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "art/Art.h"
@@ -44,6 +45,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_flag("--gallery", out.gallery, "Show every piece of art and every widget on one screen");
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
     cli.add_option("--at", out.screenshotAt, "Game time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--ads", out.ads,
+                   "Ad service: \"house\" shows the studio's own promotions (the default on the desktop), "
+                   "\"none\" runs as a device without ads (every ad succeeds at once)")
+        ->check(CLI::IsMember({"house", "none"}));
     cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
@@ -88,6 +93,7 @@ void wireBootServices(const AppOptions& options) {
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
+    wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
 void buildMainScene(const AppOptions& options) {
@@ -141,7 +147,7 @@ int runApp(const AppOptions& options) {
     bool shot = options.screenshot.empty();
     int exitCode = 0;
     while (engine.step()) {
-        if (!shot && Time::time() >= options.screenshotAt - 1e-9) {
+        if (!shot && Time::unscaledTime() >= options.screenshotAt - 1e-9) {
             shot = true;
             if (saveScreenshot(options.screenshot)) {
                 Debug::log("Screenshot written to " + options.screenshot);
@@ -152,7 +158,7 @@ int runApp(const AppOptions& options) {
             // A headless run made for its picture ends with it.
             if (headless && !options.seconds) engine.requestQuit();
         }
-        if (options.seconds && Time::time() >= *options.seconds - 1e-9) engine.requestQuit();
+        if (options.seconds && Time::unscaledTime() >= *options.seconds - 1e-9) engine.requestQuit();
     }
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
     // wait (briefly) for both to leave before the process ends.

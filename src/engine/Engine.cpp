@@ -30,6 +30,9 @@ void Time::reset() {
     _deltaTime = 0;
     _realtime = 0;
     _frameCount = 0;
+    _timeScale = 1;
+    _unscaledTime = 0;
+    _unscaledDeltaTime = 0;
     _unixAtStart = systemUnixTime();
     _simulatedWallClock = false;
 }
@@ -104,6 +107,9 @@ bool Engine::step() {
     // 2. time
     double dt = std::clamp(_backend->frameTime(), 0.0, Time::maximumDeltaTime);
     Time::_realtime += _backend->frameTime() + _backend->takeSkippedRealTime();
+    Time::_unscaledDeltaTime = dt;
+    Time::_unscaledTime += dt;
+    dt *= Time::_timeScale;
     Time::_deltaTime = dt;
     Time::_time += dt;
     Time::_frameCount += 1;
@@ -143,8 +149,9 @@ void Engine::finishQuit() {
 }
 
 void Engine::runFor(double seconds) {
-    double end = Time::time() + seconds - 1e-9;
-    while (Time::time() < end && step()) {
+    // On the unscaled clock, so a run also ends while game time stands still.
+    double end = Time::unscaledTime() + seconds - 1e-9;
+    while (Time::unscaledTime() < end && step()) {
     }
 }
 
