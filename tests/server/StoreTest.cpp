@@ -85,13 +85,17 @@ TEST_F(StoreTest, CloseWritesWhatIsStillQueuedAndCompletionsFollowTheCommit) {
     j.bucketTest = 3;
     j.body = "{}";
     for (int i = 0; i < 10; ++i) store.submit(event("Queued"));
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 0);  // still waiting for its batch
+    // A record whose sender waits for the answer does not wait for the delay: its batch goes
+    // as soon as the writer is free, and takes everything queued before it.
     store.submit(std::move(j), [&](bool ok) {
         seenAtCompletion.set_value(ok ? count(path, "SELECT COUNT(*) FROM bucket_joins") : -1);
     });
-    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 0);  // still waiting for its batch
-    store.close();
-    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 10);
     EXPECT_EQ(seenAtCompletion.get_future().get(), 1);
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 10);
+    for (int i = 0; i < 5; ++i) store.submit(event("Queued"));
+    store.close();
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 15);
     EXPECT_EQ(store.submit(event("Late")), Store::Submit::Closed);
 }
 
