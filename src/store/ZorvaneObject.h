@@ -49,8 +49,8 @@ public:
 
     // <data>/<class>/<id>.json
     std::string filePath() const;
-    // Whether an id can name a file inside its class folder: 1 to 64 characters, no "/", "\",
-    // "..", or control characters.
+    // Whether an id can name a file inside its class folder: 1 to 64 characters, not "." or
+    // "..", no "/", "\" or control characters. A refused id is logged once per process.
     static bool IsSafeId(const std::string& id);
 
 private:
