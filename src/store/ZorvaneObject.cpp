@@ -15,6 +15,11 @@ ZorvaneObject::ZorvaneObject(std::string className, std::string objectId)
     if (!load()) startEmpty();
 }
 
+ZorvaneObject::ZorvaneObject(std::string className, std::string objectId, SavedText saved)
+    : _className(std::move(className)), _id(std::move(objectId)) {
+    if (!loadText(saved.text)) startEmpty();
+}
+
 bool ZorvaneObject::IsSafeId(const std::string& id) {
     // Only what could name a file outside the class folder, or no file at all: "a..b" is fine.
     if (id.empty() || id.size() > 64 || id == "." || id == "..") return false;
@@ -45,7 +50,11 @@ bool ZorvaneObject::load() {
     if (!FileSystem::exists(path)) return false;
     auto text = FileSystem::readFile(path);
     if (!text) return false;
-    auto document = SaveFile::decode(*text, "Save file " + _className + "/" + _id + ".json");
+    return loadText(*text);
+}
+
+bool ZorvaneObject::loadText(const std::string& text) {
+    auto document = SaveFile::decode(text, "Save file " + _className + "/" + _id + ".json");
     if (!document) return false;
     fill(std::move(*document));
     return true;

@@ -16,6 +16,12 @@ public:
     // Opens the object: loads its file, or starts empty (and clean) when the file is missing,
     // unreadable, unsigned or damaged. The old file stays until the object is next written.
     ZorvaneObject(std::string className, std::string objectId);
+    // The text of a save file, handed in instead of read from disk (tools, the fuzz target).
+    struct SavedText {
+        const std::string& text;
+    };
+    // Opens the object from `saved` exactly as from its file's text.
+    ZorvaneObject(std::string className, std::string objectId, SavedText saved);
     virtual ~ZorvaneObject() = default;
     ZorvaneObject(const ZorvaneObject&) = delete;
     ZorvaneObject& operator=(const ZorvaneObject&) = delete;
@@ -55,6 +61,7 @@ public:
 
 private:
     bool load();
+    bool loadText(const std::string& text);
     void fill(Value document);
     void startEmpty();
 

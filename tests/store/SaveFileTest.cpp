@@ -169,6 +169,24 @@ TEST_F(SaveFileTest, AFailedWriteLogsKeepsTheObjectDirtyAndSucceedsLater) {
     EXPECT_EQ(User("p").loots().count(), 1);
 }
 
+TEST_F(SaveFileTest, TheFileOnDiskAndTheSameTextInMemoryOpenTheSameRecord) {
+    // The fuzz target hands the text in; the game reads the file: both go through one decode.
+    const std::string text = signedFile(R"({"loots":{"1":{"id":1,"type":2}},"default":{"":{"session":3}}})");
+    writeUser("disk", text);
+    User fromDisk("disk");
+    User fromText("disk", ZorvaneObject::SavedText{text});
+    EXPECT_EQ(fromDisk.raw(), fromText.raw());
+    EXPECT_EQ(fromDisk.loots().count(), 1);
+    EXPECT_FALSE(fromText.dirty());
+    // A damaged text gives the same fresh record as a damaged file, with the same one error.
+    writeUser("bad", "{\"v\":1,");
+    LogCapture log;
+    User badDisk("bad");
+    User badText("bad", ZorvaneObject::SavedText{std::string("{\"v\":1,")});
+    EXPECT_EQ(badDisk.raw(), badText.raw());
+    EXPECT_EQ(log.count("Save file User/bad.json: ", LogType::Error), 2);
+}
+
 TEST_F(SaveFileTest, IdsThatCouldLeaveTheFolderNeverTouchAFile) {
     for (const char* id : {"", "../x", "a/b", "a\\b", "..", ".", "tab\there", "nul\x01", "del\x7f"})
         EXPECT_FALSE(ZorvaneObject::IsSafeId(id)) << id;
