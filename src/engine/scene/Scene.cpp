@@ -6,6 +6,11 @@
 
 namespace vantrel {
 
+Scene::Scene() {
+    static uint64_t serials = 0;
+    _serial = ++serials;
+}
+
 Scene::~Scene() { destroyAll(); }
 
 int Scene::nextKindId() {

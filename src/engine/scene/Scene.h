@@ -2,6 +2,7 @@
 // The scene: owns every scene object, runs the per-object lifecycle for the frame loop, and
 // defers destruction to the end of the frame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,8 +15,11 @@ namespace vantrel {
 
 class Scene {
 public:
-    Scene() = default;
+    Scene();
     ~Scene();
+    // A number no other scene of this process has had: caches keyed by scene use it, since a
+    // new scene may take a dead one's address.
+    uint64_t serial() const { return _serial; }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -117,6 +121,7 @@ private:
     std::vector<std::vector<Component*>> _lists;  // by kind id
     uint64_t _listsVersion = 0;
     uint64_t _sequence = 0;
+    uint64_t _serial;
 };
 
 }  // namespace vantrel
