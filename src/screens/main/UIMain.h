@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
@@ -79,6 +80,9 @@ public:
     void updateSoundIcon();
     // Places the bars clear of the unsafe area and the bottom area above the banner.
     void placeBars();
+    // The anchored heights of the top and bottom bars for a safe area (pixels, origin bottom
+    // left) on a screen of `screenHeight` pixels drawn at `scale` pixels per canvas unit.
+    static glm::vec2 BarHeights(const Rect& safe, float screenHeight, float scale);
 
     // Whether sound is muted (the speaker switch mutes effects and music together).
     static bool SoundMuted();
