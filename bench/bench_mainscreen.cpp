@@ -4,8 +4,9 @@
 //
 //   BM_BoardFrame   one Engine::step of that scene and its drawing offscreen   goal <= 4 ms
 //   BM_BoardDraw    the drawing alone
-//   BM_BoardFloor   SDL's software renderer alone: clear, then one blended copy of a
-//                   texture of the same size for every picture and text that frame drew
+//   BM_BoardFloor   SDL's software renderer alone: clear, then one copy of an opaque texture
+//                   of the same size for every picture and text that frame drew (the least
+//                   it can cost to cover those pixels)
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@
 #include "gameplay/Platform.h"
 #include "gameplay/PlatformManager.h"
 #include "screens/main/UIMain.h"
+#include "store/User.h"
 
 using namespace vantrel;
 
@@ -63,6 +65,8 @@ Scene& fullBoard() {
     auto* loot = Game::Get<LootManager>();
     if (!platforms || !loot) return engine.scene();
     while (static_cast<int>(platforms->platforms().size()) < kPlatforms) platforms->givePlatform(2);  // grass pays
+    // A player this far along has seen these levels before: no discovery popups.
+    for (int level = 1; level <= 12; ++level) Game::Me()->loot_stats().get(level)->set("total", 1);
     int level = 0;
     for (Platform* p : platforms->platforms())
         if (!p->loot()) loot->createLoot(level++ % 12 + 1, p, true);
@@ -116,22 +120,41 @@ static void BM_BoardFloor(benchmark::State& state) {
     std::vector<SDL_Rect> rects = drawnRects(fullBoard());
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kScreen.x, kScreen.y, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(picture, nullptr, 0xC0FFAA33);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(r, picture);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // One texture per quad at its drawn size (clipped to the screen), so nothing is scaled.
+    std::vector<SDL_Texture*> textures;
+    double covered = 0;
+    for (SDL_Rect& rect : rects) {
+        SDL_Rect screen{0, 0, kScreen.x, kScreen.y};
+        SDL_Rect clipped;
+        if (!SDL_IntersectRect(&rect, &screen, &clipped)) clipped = {0, 0, 1, 1};
+        rect = clipped;
+        covered += static_cast<double>(rect.w) * rect.h;
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(picture, nullptr, 0xFFFFAA33);  // opaque: the cheapest way to cover those pixels
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, picture);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(picture);
+        textures.push_back(t);
+    }
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 63, 167, 214, 255);
         SDL_RenderClear(r);
-        for (const SDL_Rect& rect : rects) SDL_RenderCopy(r, texture, nullptr, &rect);
+        for (size_t i = 0; i < rects.size(); ++i) SDL_RenderCopy(r, textures[i], nullptr, &rects[i]);
         SDL_RenderFlush(r);
     }
     state.counters["quads"] = static_cast<double>(rects.size());
-    SDL_DestroyTexture(texture);
-    SDL_FreeSurface(picture);
+    state.counters["screens"] = covered / (static_cast<double>(kScreen.x) * kScreen.y);
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
 }
 BENCHMARK(BM_BoardFloor)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The game's scene goes while the services it uses still exist, not in static destruction.
+    Engine::reset();
+    return 0;
+}
