@@ -95,6 +95,7 @@ void UIMain::placeBars() {
     if (RectTransform* top = rectOf(_top)) top->anchoredPosition = {0, bars.x};
     if (RectTransform* bottom = rectOf(_bottom)) bottom->anchoredPosition = {0, bars.y};
     if (RectTransform* area = rectOf(_bottomArea)) area->anchoredPosition = {0, Settings::BottomUIOffset};
+    arrangeUIMain(*this, screen.x > screen.y);
 }
 
 glm::vec2 UIMain::BarHeights(const Rect& safe, float screenHeight, float scale) {

@@ -109,5 +109,8 @@ private:
 // Builds the main screen's layout under `parent`: the root "UIMain" with its UIMain component
 // and every named part. Registered as the template "ui/UIMain".
 GameObject* buildUIMainLayout(Scene& scene, Transform* parent);
+// Places the bottom area's buttons for the screen's shape: in a row under the board in
+// portrait, in the corners beside it in landscape.
+void arrangeUIMain(UIMain& ui, bool landscape);
 
 }  // namespace vantrel
