@@ -6,8 +6,11 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AudioSetup.h"
+#include "ads/AdsBoot.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
+#include "app/TestHooks.h"
+#include "screens/main/UIMain.h"
 #include "art/Art.h"
 #include "audio/AudioDownload.h"
 #include "core/BootStrap.h"
@@ -19,7 +22,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderScreenshot.h"
-#include "engine/platform/SdlBackend.h"
+#include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Localization.h"
@@ -29,6 +32,7 @@
 #include "gamedata/TypeSelect.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Time.h"
+#include "flow/GameSetup.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
 
@@ -45,7 +49,18 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
     cli.add_flag("--gallery", out.gallery, "Show every piece of art and every widget on one screen");
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
-    cli.add_option("--at", out.screenshotAt, "Game time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--at", out.screenshotAt, "Game time of the screenshot and the scene dump in seconds")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--dump-scene", out.dumpScene,
+                   "Write the active objects (path, name, screen rectangle [x, y, w, h] in window pixels from "
+                   "the top left, text) as a JSON array at --at seconds");
+    cli.add_option("--input", out.input,
+                   "Feed timed pointer events from a JSON array [{\"at\": SECONDS, \"kind\": \"down\"|\"move\"|\"up\", "
+                   "\"x\": PX, \"y\": PX}] (window pixels from the top left) as the mouse's left button");
+    cli.add_option("--ads", out.ads,
+                   "Ad service: \"house\" shows the studio's own promotions (the default on the desktop), "
+                   "\"none\" runs as a device without ads (every ad succeeds at once)")
+        ->check(CLI::IsMember({"house", "none"}));
     cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
@@ -91,6 +106,7 @@ void wireBootServices(const AppOptions& options) {
         Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
     wireRemoteAudio();
+    wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
 void buildMainScene(const AppOptions& options) {
@@ -109,12 +125,16 @@ void buildMainScene(const AppOptions& options) {
         TypeRowPtr row = TypeSelect::Select("backgrounds", Value(Settings::DefaultBackground));
         if (SpritePtr picture = row ? row->getImage("flat") : nullptr) background->sprite = picture;
     });
+    UIMain::Register();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
+    addGameFlow(*root, presentation.background);
     addMainMusicContext(*root);
 }
 
 int runApp(const AppOptions& options) {
+    TestHooks hooks(options);
+    if (auto stop = hooks.prepare()) return *stop;
     std::string dir = options.dataDir.empty() ? Application::defaultDataPath() : options.dataDir;
     std::string error;
     if (!Application::setPersistentDataPath(dir, &error)) {
@@ -142,11 +162,12 @@ int runApp(const AppOptions& options) {
 
     wireBootServices(options);
     buildMainScene(options);
+    hooks.start();
 
     bool shot = options.screenshot.empty();
     int exitCode = 0;
     while (engine.step()) {
-        if (!shot && Time::time() >= options.screenshotAt - 1e-9) {
+        if (!shot && Time::unscaledTime() >= options.screenshotAt - 1e-9) {
             shot = true;
             if (saveScreenshot(options.screenshot)) {
                 Debug::log("Screenshot written to " + options.screenshot);
@@ -157,7 +178,8 @@ int runApp(const AppOptions& options) {
             // A headless run made for its picture ends with it.
             if (headless && !options.seconds) engine.requestQuit();
         }
-        if (options.seconds && Time::time() >= *options.seconds - 1e-9) engine.requestQuit();
+        if (!hooks.afterFrame(headless)) exitCode = 1;
+        if (options.seconds && Time::unscaledTime() >= *options.seconds - 1e-9) engine.requestQuit();
     }
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
     // wait (briefly) for both to leave before the process ends.

@@ -1,0 +1,87 @@
+#include "engine/paint/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/paint/Painter.h"
+
+namespace vantrel {
+
+namespace {
+constexpr int kMaxPaintings = 8;
+constexpr float kMaxPaintedPixels = 2048.0f;
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<SpriteTexture> texture, glm::vec2 pivot, float ppu,
+                                       glm::vec4 border) {
+    if (!texture) return nullptr;
+    Rect r{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    return create(std::move(texture), r, pivot, ppu, border);
+}
+
+std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<SpriteTexture> texture, Rect rect, glm::vec2 pivot,
+                                       float ppu, glm::vec4 border) {
+    if (!texture) return nullptr;
+    std::shared_ptr<Sprite> s(new Sprite());
+    s->_texture = std::move(texture);
+    s->_rect = rect;
+    s->_pivot = pivot;
+    s->_pixelsPerUnit = ppu > 0 ? ppu : 100.0f;
+    s->_border = border;
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::fromRecipe(glm::ivec2 pixelSize, Recipe recipe, glm::vec2 pivot, float ppu,
+                                           glm::vec4 border, float maxScale) {
+    if (!recipe) return nullptr;
+    std::shared_ptr<Sprite> s(new Sprite());
+    s->_recipe = std::move(recipe);
+    s->_rect = Rect{0, 0, static_cast<float>(std::max(1, pixelSize.x)), static_cast<float>(std::max(1, pixelSize.y))};
+    s->_pivot = pivot;
+    s->_pixelsPerUnit = ppu > 0 ? ppu : 100.0f;
+    s->_border = border;
+    s->_maxScale = std::max(0.125f, maxScale);
+    return s;
+}
+
+std::shared_ptr<SpriteTexture> Sprite::paintedAt(int step) const {
+    ++_uses;
+    auto it = _painted.find(step);
+    if (it != _painted.end()) {
+        it->second.second = _uses;
+        return it->second.first;
+    }
+    if (static_cast<int>(_painted.size()) >= kMaxPaintings) {
+        auto oldest = std::min_element(_painted.begin(), _painted.end(),
+                                       [](auto& a, auto& b) { return a.second.second < b.second.second; });
+        _painted.erase(oldest);
+    }
+    float scale = std::pow(2.0f, step * 0.5f);
+    Painter p(static_cast<int>(_rect.width), static_cast<int>(_rect.height), scale);
+    _recipe(p);
+    auto tex = p.toTexture();
+    _painted[step] = {tex, _uses};
+    return tex;
+}
+
+Sprite::Source Sprite::source(float scale) const {
+    if (_recipe) {
+        float largest = std::max(_rect.width, _rect.height);
+        float cap = std::min(_maxScale, kMaxPaintedPixels / largest);
+        scale = std::clamp(scale, 0.125f, std::max(0.125f, cap));
+        int step = static_cast<int>(std::ceil(2.0f * std::log2(scale) - 1e-3f));
+        auto tex = paintedAt(step);
+        return {tex.get(), 0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()), tex};
+    }
+    int level = scale > 0 && scale < 1 ? static_cast<int>(std::floor(std::log2(1.0f / scale))) : 0;
+    level = std::clamp(level, 0, _texture->levelCount() - 1);
+    const SpriteTexture& t = _texture->level(level);
+    float fx = static_cast<float>(t.width()) / _texture->width();
+    float fy = static_cast<float>(t.height()) / _texture->height();
+    float top = _texture->height() - (_rect.y + _rect.height);
+    return {&t, _rect.x * fx, top * fy, _rect.width * fx, _rect.height * fy, _texture};
+}
+
+std::shared_ptr<SpriteTexture> Sprite::texture() const { return _recipe ? paintedAt(0) : _texture; }
+
+}  // namespace vantrel

@@ -1,0 +1,238 @@
+#include "engine/render/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/scene/Stage.h"
+#include "engine/platform/Log.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/RenderPass.h"
+
+namespace vantrel {
+
+namespace {
+constexpr double kTargetFrame = 1.0 / 60.0;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::create(glm::ivec2 size, std::string* error) {
+    auto fail = [error](const std::string& why) -> std::unique_ptr<SdlBackend> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // real touches stay touches
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no video: ") + SDL_GetError());
+
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    size = glm::max(size, glm::ivec2(64));
+    b->_window = SDL_CreateWindow("Vantrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!b->_window) return fail(std::string("no window: ") + SDL_GetError());
+    b->_renderer = SDL_CreateRenderer(b->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!b->_renderer) b->_renderer = SDL_CreateRenderer(b->_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->_renderer) return fail(std::string("no renderer: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(b->_renderer, &info) == 0) {
+        b->_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        b->_rendererName = info.name ? info.name : "";
+    }
+    b->_context = std::make_unique<RenderContext>(b->_renderer);
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(b->_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(b->_window, &ww, &wh);
+        glm::ivec2 out = b->screenSize();
+        b->_dpi = ddpi * (ww > 0 ? static_cast<float>(out.x) / ww : 1.0f);
+    }
+    Input::setTouchSupported(SDL_GetNumTouchDevices() > 0);
+    b->_lastFrameCounter = SDL_GetPerformanceCounter();
+    Debug::log("Window " + std::to_string(size.x) + "x" + std::to_string(size.y) + " with the " + b->_rendererName +
+               " renderer" + (b->_vsync ? ", vsync" : ""));
+    return b;
+}
+
+std::unique_ptr<Backend> makeSdlBackend(glm::ivec2 size) {
+    std::string why;
+    auto b = SdlBackend::create(size, &why);
+    if (!b) Debug::logError("Cannot open the game window (" + why + ")");
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    _context.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+glm::ivec2 SdlBackend::screenSize() const {
+    int w = 0, h = 0;
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return {std::max(1, w), std::max(1, h)};
+}
+
+glm::vec2 SdlBackend::windowToPixels(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    glm::ivec2 out = screenSize();
+    float sx = static_cast<float>(out.x) / std::max(1, ww), sy = static_cast<float>(out.y) / std::max(1, wh);
+    return {x * sx, static_cast<float>(out.y) - y * sy};
+}
+
+int SdlBackend::fingerSlot(int64_t sdlFinger, bool create) {
+    auto it = _fingerIds.find(sdlFinger);
+    if (it != _fingerIds.end()) return it->second;
+    if (!create) return -1;
+    int id = 0;
+    while (std::any_of(_fingerIds.begin(), _fingerIds.end(), [id](const auto& kv) { return kv.second == id; })) ++id;
+    _fingerIds[sdlFinger] = id;
+    return id;
+}
+
+void SdlBackend::pollInput(InputState& input, std::vector<AppSignal>& signals) {
+    _tracker.beginFrame(input);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, input, signals);
+    _tracker.publish(input);
+}
+
+void SdlBackend::handle(const SDL_Event& e, InputState& input, std::vector<AppSignal>& signals) {
+    auto button = [](uint8_t b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; };
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: signals.push_back(AppSignal::Quit); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            signals.push_back(AppSignal::FocusLost);
+            signals.push_back(AppSignal::Paused);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            signals.push_back(AppSignal::Resumed);
+            signals.push_back(AppSignal::FocusGained);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: signals.push_back(AppSignal::FocusGained); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: signals.push_back(AppSignal::FocusLost); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    _minimized = true;
+                    signals.push_back(AppSignal::Paused);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (_minimized) signals.push_back(AppSignal::Resumed);
+                    _minimized = false;
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) input.mousePosition = windowToPixels(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            int b = button(e.button.button);
+            input.mousePosition = windowToPixels(e.button.x, e.button.y);
+            if (b < 0) break;
+            auto i = static_cast<size_t>(b);
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                input.mouseDown[i] = true;
+                input.mouseHeld[i] = true;
+                input.anyKeyDown = true;
+            } else {
+                input.mouseUp[i] = true;
+                input.mouseHeld[i] = false;
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.mouseScrollDelta += glm::vec2(e.wheel.preciseX, e.wheel.preciseY) * flip;
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) input.anyKeyDown = true;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Input::setTouchSupported(true);
+            glm::ivec2 out = screenSize();
+            glm::vec2 pos{e.tfinger.x * out.x, (1.0f - e.tfinger.y) * out.y};
+            int id = fingerSlot(static_cast<int64_t>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            if (e.type == SDL_FINGERDOWN) {
+                _tracker.touches[id] = Touch{id, pos, {0, 0}, TouchPhase::Began};
+                input.anyKeyDown = true;
+                break;
+            }
+            auto it = _tracker.touches.find(id);
+            if (it == _tracker.touches.end()) break;
+            it->second.deltaPosition += pos - it->second.position;
+            it->second.position = pos;
+            if (e.type == SDL_FINGERUP) {
+                it->second.phase = TouchPhase::Ended;
+                _fingerIds.erase(static_cast<int64_t>(e.tfinger.fingerId));
+            } else if (it->second.phase != TouchPhase::Began) {
+                it->second.phase = TouchPhase::Moved;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+double SdlBackend::frameTime() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - _lastFrameCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    _lastFrameCounter = now;
+    // The first frame stands for one frame; a stall counts whole (the engine clamps game time).
+    if (_firstFrame || dt <= 0.0) dt = kTargetFrame;
+    _firstFrame = false;
+    return dt;
+}
+
+void SdlBackend::render(Scene& scene) {
+    uint64_t start = _lastFrameCounter;
+    if (!_minimized) {
+        RenderPass::render(scene, *_context);
+        SDL_RenderPresent(_renderer);
+        _drewFrame = true;
+        becomeCurrent();
+    }
+    // Without vsync (or while minimised) keep to 60 frames a second.
+    if (!_vsync || _minimized) {
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+        if (spent < kTargetFrame) SDL_Delay(static_cast<uint32_t>((kTargetFrame - spent) * 1000.0));
+    }
+}
+
+bool SdlBackend::capture(std::vector<uint8_t>& rgba, glm::ivec2& size) {
+    if (!_drewFrame) return false;
+    size = screenSize();
+    SDL_Texture* target =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+    if (!target) return false;
+    SDL_SetRenderTarget(_renderer, target);
+    RenderPass::render(Stage::scene(), *_context);
+    std::vector<uint32_t> argb(static_cast<size_t>(size.x) * size.y);
+    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), size.x * 4) == 0;
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_DestroyTexture(target);
+    if (!ok) return false;
+    rgba.resize(argb.size() * 4);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        rgba[i * 4 + 0] = static_cast<uint8_t>(argb[i] >> 16);
+        rgba[i * 4 + 1] = static_cast<uint8_t>(argb[i] >> 8);
+        rgba[i * 4 + 2] = static_cast<uint8_t>(argb[i]);
+        rgba[i * 4 + 3] = 255;
+    }
+    return true;
+}
+
+}  // namespace vantrel
