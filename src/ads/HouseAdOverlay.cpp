@@ -60,7 +60,7 @@ void HouseAdOverlay::build(const HousePromo& promo, bool rewarded) {
               {560, 128}, [this] { tapInstall(); });
     // The progress of the countdown along the card's foot.
     W::image(c, "ProgressTrack", {0.5f, 0.0f}, {0, 62}, {760, 22}, UISprites::pill(), Colors::hex(0xE3E8F2));
-    _progress = W::image(c, "Progress", {0.5f, 0.0f}, {0, 62}, {760, 22}, nullptr, kGreen);
+    _progress = W::image(c, "Progress", {0.5f, 0.0f}, {0, 62}, {760, 22}, UISprites::pill(), kGreen);
     _progress->type = Image::Type::Filled;
     _progress->fillAmount = 0;
 
