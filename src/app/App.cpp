@@ -28,6 +28,7 @@
 #include "gamedata/TypeSelect.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Time.h"
+#include "flow/GameSetup.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
 
@@ -113,6 +114,7 @@ void buildMainScene(const AppOptions& options) {
     });
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
+    addGameFlow(*root, presentation.background);
 }
 
 int runApp(const AppOptions& options) {
