@@ -8,6 +8,8 @@
 #include "ads/AdsBoot.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
+#include "app/TestHooks.h"
+#include "screens/main/UIMain.h"
 #include "art/Art.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
@@ -45,7 +47,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
     cli.add_flag("--gallery", out.gallery, "Show every piece of art and every widget on one screen");
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
-    cli.add_option("--at", out.screenshotAt, "Game time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--at", out.screenshotAt, "Game time of the screenshot and the scene dump in seconds")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--dump-scene", out.dumpScene,
+                   "Write the active objects (path, name, screen rectangle [x, y, w, h] in window pixels from "
+                   "the top left, text) as a JSON array at --at seconds");
+    cli.add_option("--input", out.input,
+                   "Feed timed pointer events from a JSON array [{\"at\": SECONDS, \"kind\": \"down\"|\"move\"|\"up\", "
+                   "\"x\": PX, \"y\": PX}] (window pixels from the top left) as the mouse's left button");
     cli.add_option("--ads", out.ads,
                    "Ad service: \"house\" shows the studio's own promotions (the default on the desktop), "
                    "\"none\" runs as a device without ads (every ad succeeds at once)")
@@ -112,12 +121,15 @@ void buildMainScene(const AppOptions& options) {
         TypeRowPtr row = TypeSelect::Select("backgrounds", Value(Settings::DefaultBackground));
         if (SpritePtr picture = row ? row->getImage("flat") : nullptr) background->sprite = picture;
     });
+    UIMain::Register();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
 }
 
 int runApp(const AppOptions& options) {
+    TestHooks hooks(options);
+    if (auto stop = hooks.prepare()) return *stop;
     std::string dir = options.dataDir.empty() ? Application::defaultDataPath() : options.dataDir;
     std::string error;
     if (!Application::setPersistentDataPath(dir, &error)) {
@@ -145,6 +157,7 @@ int runApp(const AppOptions& options) {
 
     wireBootServices(options);
     buildMainScene(options);
+    hooks.start();
 
     bool shot = options.screenshot.empty();
     int exitCode = 0;
@@ -160,6 +173,7 @@ int runApp(const AppOptions& options) {
             // A headless run made for its picture ends with it.
             if (headless && !options.seconds) engine.requestQuit();
         }
+        if (!hooks.afterFrame(headless)) exitCode = 1;
         if (options.seconds && Time::unscaledTime() >= *options.seconds - 1e-9) engine.requestQuit();
     }
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;

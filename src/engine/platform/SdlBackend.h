@@ -45,6 +45,7 @@ public:
 
     bool vsync() const { return _vsync; }
     const std::string& rendererName() const { return _rendererName; }
+    SDL_Window* window() const { return _window; }
 
 private:
     SdlBackend() = default;
