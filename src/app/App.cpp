@@ -5,12 +5,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AudioSetup.h"
 #include "ads/AdsBoot.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "app/TestHooks.h"
 #include "screens/main/UIMain.h"
 #include "art/Art.h"
+#include "audio/AudioDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
@@ -20,7 +22,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderScreenshot.h"
-#include "engine/platform/SdlBackend.h"
+#include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Localization.h"
@@ -103,12 +105,14 @@ void wireBootServices(const AppOptions& options) {
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
+    wireRemoteAudio();
     wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
 void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
     registerArt();
+    buildAudioPlayers(scene);
     if (options.gallery) {
         buildGallery(scene);
         return;
@@ -125,6 +129,7 @@ void buildMainScene(const AppOptions& options) {
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
+    addMainMusicContext(*root);
 }
 
 int runApp(const AppOptions& options) {
@@ -181,6 +186,7 @@ int runApp(const AppOptions& options) {
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
+    AudioDownload::shutdown();
     return exitCode;
 }
 

@@ -4,10 +4,16 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "flow/Vantrel.h"
+#include "gameplay/ComboBuilder.h"
+#include "gameplay/CrateManager.h"
 #include "gameplay/LootManager.h"
 #include "gameplay/PayoutManager.h"
 #include "gameplay/PlatformManager.h"
+#include "gameplay/SleepManager.h"
+#include "gameplay/TrashMan.h"
 #include "gameplay/VantrelTouchManager.h"
+#include "screens/away/AwayScreens.h"
+#include "screens/notices/NoticeScreens.h"
 #include "ui/CanvasManager.h"
 #include "ui/UIManager.h"
 
@@ -22,6 +28,12 @@ void addGameFlow(GameObject& hub, SpriteRenderer* background) {
     if (!hub.getComponent<UIManager>()) hub.addComponent<UIManager>();
     hub.addComponent<PayoutManager>();
     hub.addComponent<VantrelTouchManager>();
+    hub.addComponent<SleepManager>();
+    hub.addComponent<CrateManager>();
+    hub.addComponent<ComboBuilder>();
+    hub.addComponent<TrashMan>();
+    installAwayScreens();
+    installNoticeScreens(hub);
     hub.addComponentWith<Vantrel>([&](Vantrel& v) { v._background = background; });
 }
 
