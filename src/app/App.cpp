@@ -10,6 +10,8 @@
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "app/TestHooks.h"
+#include "screens/doubler/AwayPayVideo.h"
+#include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
 #include "art/Art.h"
 #include "audio/AudioDownload.h"
@@ -126,6 +128,8 @@ void buildMainScene(const AppOptions& options) {
         if (SpritePtr picture = row ? row->getImage("flat") : nullptr) background->sprite = picture;
     });
     UIMain::Register();
+    UIDoubler::Register();
+    wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
