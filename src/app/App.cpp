@@ -13,6 +13,7 @@
 #include "screens/doubler/AwayPayVideo.h"
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
+#include "screens/shop/UIShop.h"
 #include "art/Art.h"
 #include "audio/AudioDownload.h"
 #include "core/BootStrap.h"
@@ -129,6 +130,7 @@ void buildMainScene(const AppOptions& options) {
     });
     UIMain::Register();
     UIDoubler::Register();
+    UIShop::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
