@@ -27,14 +27,14 @@ GameObject* glow(Scene& scene, Transform& parent) {
     g->rectTransform()->anchoredPosition = {0, 120};
     auto* img = g->addComponent<Image>();
     img->sprite = UISprites::circle();
-    img->color = Colors::withAlpha(Colors::hex(0xFFE27A), 0.35f);
+    img->color = Colors::withAlpha(Colors::hex(0xFFC533), 0.32f);
     img->raycastTarget = false;
     GameObject* core = scene.createUIObject("Core", &g->transform());
     core->setLayer(PopupParts::kUILayer);
     core->rectTransform()->sizeDelta = {520, 520};
     auto* c = core->addComponent<Image>();
     c->sprite = UISprites::circle();
-    c->color = Colors::withAlpha(Colors::hex(0xFFF4C2), 0.45f);
+    c->color = Colors::withAlpha(Colors::hex(0xFFF4C2), 0.6f);
     c->raycastTarget = false;
     return g;
 }
@@ -49,8 +49,8 @@ ParticleSystem* sparks(Scene& scene, Transform& parent) {
         p.duration = 0.6f;
         p.playOnAwake = false;
         p.startLifetime = {0.6f, 1.1f};
-        p.startSpeed = {3.0f, 6.5f};
-        p.startSize = {0.35f, 0.8f};
+        p.startSpeed = {4.0f, 8.0f};
+        p.startSize = {0.9f, 1.6f};
         p.gravityModifier = 0.35f;
         p.drag = 1.5f;
         p.emission.rateOverTime = 0;
@@ -66,7 +66,7 @@ ParticleSystem* sparks(Scene& scene, Transform& parent) {
 
 GameObject* build(Scene& scene, Transform* parent) {
     namespace P = PopupParts;
-    GameObject* root = P::root(scene, "UIDiscovery", parent, 0.7f);
+    GameObject* root = P::root(scene, "UIDiscovery", parent, 0.82f);
     Transform& r = root->transform();
     P::ribbon(scene, r, Localization::Get("discovery.title"), 800, {0, 640});
     glow(scene, r);
