@@ -80,9 +80,12 @@ TEST_F(IdlePlay, AClockSetBackOwesNoCratesAndRestartsTheCrateClock) {
 TEST_F(IdlePlay, ActiveCratesDropEveryHalfMinuteAndOpenWithATapForNothing) {
     boot();
     seenLevels(1);
-    seconds(26);  // boot took a little of the first half minute
+    backend().setFrameTime(0.1);
+    auto active = std::dynamic_pointer_cast<CrateManager::StateActive>(Game::Get<CrateManager>()->state());
+    ASSERT_TRUE(active);
+    seconds(Settings::ActiveCrateRate - active->time() - 0.5);
     EXPECT_EQ(me().loots().count(), 0);
-    seconds(5);
+    seconds(1);
     ASSERT_EQ(me().loots().count(), 1);
     Loot* crate = loot().lootList().front();
     EXPECT_TRUE(crate->inCrate());
