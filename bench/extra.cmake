@@ -11,3 +11,8 @@ if(TARGET bench_render)
     target_compile_definitions(bench_render PRIVATE VANTREL_EXE="$<TARGET_FILE:vantrel>")
   endif()
 endif()
+# bench_game_audio downloads from a real vantrel-server on loopback.
+if(TARGET bench_game_audio AND TARGET vantrel-server)
+  add_dependencies(bench_game_audio vantrel-server)
+  target_compile_definitions(bench_game_audio PRIVATE VANTREL_SERVER_EXE="$<TARGET_FILE:vantrel-server>")
+endif()

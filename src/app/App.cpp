@@ -5,11 +5,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AudioSetup.h"
+#include "ads/AdsBoot.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "app/TestHooks.h"
 #include "screens/main/UIMain.h"
 #include "art/Art.h"
+#include "audio/AudioDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
@@ -19,7 +22,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderScreenshot.h"
-#include "engine/platform/SdlBackend.h"
+#include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Localization.h"
@@ -54,6 +57,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--input", out.input,
                    "Feed timed pointer events from a JSON array [{\"at\": SECONDS, \"kind\": \"down\"|\"move\"|\"up\", "
                    "\"x\": PX, \"y\": PX}] (window pixels from the top left) as the mouse's left button");
+    cli.add_option("--ads", out.ads,
+                   "Ad service: \"house\" shows the studio's own promotions (the default on the desktop), "
+                   "\"none\" runs as a device without ads (every ad succeeds at once)")
+        ->check(CLI::IsMember({"house", "none"}));
     cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
@@ -98,11 +105,14 @@ void wireBootServices(const AppOptions& options) {
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
+    wireRemoteAudio();
+    wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
 void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
     registerArt();
+    buildAudioPlayers(scene);
     if (options.gallery) {
         buildGallery(scene);
         return;
@@ -119,6 +129,7 @@ void buildMainScene(const AppOptions& options) {
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
+    addMainMusicContext(*root);
 }
 
 int runApp(const AppOptions& options) {
@@ -156,7 +167,7 @@ int runApp(const AppOptions& options) {
     bool shot = options.screenshot.empty();
     int exitCode = 0;
     while (engine.step()) {
-        if (!shot && Time::time() >= options.screenshotAt - 1e-9) {
+        if (!shot && Time::unscaledTime() >= options.screenshotAt - 1e-9) {
             shot = true;
             if (saveScreenshot(options.screenshot)) {
                 Debug::log("Screenshot written to " + options.screenshot);
@@ -168,13 +179,14 @@ int runApp(const AppOptions& options) {
             if (headless && !options.seconds) engine.requestQuit();
         }
         if (!hooks.afterFrame(headless)) exitCode = 1;
-        if (options.seconds && Time::time() >= *options.seconds - 1e-9) engine.requestQuit();
+        if (options.seconds && Time::unscaledTime() >= *options.seconds - 1e-9) engine.requestQuit();
     }
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
     // wait (briefly) for both to leave before the process ends.
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
+    AudioDownload::shutdown();
     return exitCode;
 }
 

@@ -19,6 +19,7 @@ struct AppOptions {
     double screenshotAt = 0.0;  // also the time of the scene dump
     std::string dumpScene;      // write the scene's objects as JSON at `screenshotAt`
     std::string input;          // a JSON file of timed pointer events
+    std::string ads = "house";  // the ad service: "house" or "none"
     std::string endpoint;  // gateway URL override
     std::string caFile;    // an extra certificate authority for a development server
 };

@@ -8,7 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/HeadlessBackend.h"
-#include "engine/platform/SdlBackend.h"
+#include "engine/render/SdlBackend.h"
 #include "engine/scene/Value.h"
 
 namespace vantrel {

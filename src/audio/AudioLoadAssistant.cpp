@@ -74,7 +74,10 @@ void AudioLoadAssistant::loadClipCache(const std::string& filename, const std::s
             return out;
         },
         [this, filename, url](Loaded& loaded) {
-            if (loaded.clip) return onLoaded(url, loaded.clip);
+            if (loaded.clip) {
+                Debug::log("Audio clip " + url + " read from the cache");
+                return onLoaded(url, loaded.clip);
+            }
             Debug::logWarning("Audio cache file " + filename + " is damaged (" + loaded.error + "); loading " + url +
                               " again");
             loadClipURL(url, true);
@@ -107,7 +110,8 @@ void AudioLoadAssistant::loadClipURL(const std::string& url, bool diskCache) {
         },
         [this, from, url](Loaded& loaded) {
             if (!loaded.clip) Debug::logWarning("Could not load the audio clip " + from + ": " + loaded.error);
-            else if (!loaded.error.empty()) Debug::logWarning("Audio clip " + from + " " + loaded.error);
+            else if (!loaded.error.empty()) Debug::logWarning("Audio clip " + from + " downloaded but " + loaded.error);
+            else Debug::log("Audio clip " + from + " downloaded");
             onLoaded(url, loaded.clip);
         });
 }

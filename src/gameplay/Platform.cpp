@@ -91,7 +91,7 @@ void Platform::particles(bool enabled) {
 
 glm::vec4 Platform::LevelColor(int level, int topLevel) {
     float t = topLevel > 0 ? std::clamp(static_cast<float>(level) / static_cast<float>(topLevel), 0.0f, 1.0f) : 0.0f;
-    return kWhite + (kYellow - kWhite) * t;
+    return kWhite * (1.0f - t) + kYellow * t;
 }
 
 void Platform::updateUpgradeText() {

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
-#include "engine/render/RenderBounds.h"
+#include "engine/physics/Bounds.h"
 #include "engine/physics/Ray.h"
 
 namespace vantrel {

@@ -19,7 +19,9 @@ public:
     virtual ~Backend() = default;
     // Input phase: update the frame's input state and report app signals in the order they happened.
     virtual void pollInput(InputState& input, std::vector<AppSignal>& signals) = 0;
-    // Seconds of real time this frame stands for (headless: a fixed step; window: measured).
+    // Seconds of real time this frame stands for (headless: a fixed step; window: measured
+    // since the previous call, stalls included). Called once per frame; the engine clamps the
+    // game's share of it, the real-time clock takes all of it.
     virtual double frameTime() = 0;
     // Render phase.
     virtual void render(Scene& /*scene*/) {}

@@ -1,7 +1,5 @@
 #include "engine/platform/Input.h"
 
-#include "engine/ui/EventSystem.h"
-
 namespace vantrel {
 
 void TouchTracker::beginFrame(InputState& input) {
@@ -25,7 +23,6 @@ void TouchTracker::publish(InputState& input) const {
     for (auto& entry : touches) input.touches.push_back(entry.second);
 }
 
-bool Input::isPointerOverUI() { return EventSystem::isPointerOverUI(); }
-bool Input::isPointerOverUI(int fingerId) { return EventSystem::isPointerOverUI(fingerId); }
+// isPointerOverUI is the interface toolkit's question: ui/PointerOverUI.cpp answers it.
 
 }  // namespace vantrel

@@ -12,17 +12,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/paint/Rect.h"
 #include "engine/physics/Ray.h"
 
 namespace vantrel {
-
-// A rectangle in normalised (0..1) or pixel units, origin bottom-left.
-struct Rect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 1.0f;
-    float height = 1.0f;
-};
 
 class Camera : public Component {
 public:

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/platform/Log.h"
-#include "engine/text/TextGlyphCache.h"
+#include "engine/render/TextGlyphCache.h"
 
 namespace vantrel {
 

@@ -23,7 +23,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteTexture.h"
+#include "engine/paint/SpriteTexture.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -5,13 +5,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Canvas.h"
+#include "engine/render/RenderCanvas.h"
+#include "engine/render/RenderSortingLayer.h"
 
 namespace vantrel {
 
 bool RenderOrder::insideCanvas(const Renderer& r) {
     for (const Transform* t = &r.transform(); t; t = t->parent())
-        for (auto* c : t->gameObject().getComponents<Canvas>())
+        for (auto* c : t->gameObject().getComponents<RenderCanvas>())
             if (c->enabled()) return true;
     return false;
 }
@@ -39,23 +40,22 @@ std::vector<RenderOrderView> RenderOrder::build(Scene& scene, glm::ivec2 target)
                 v.items.push_back({r, nullptr, SortingLayer::layerValue(r->sortingLayerID), r->sortingOrder,
                                    v.view.depth(at), seq});
     }
-    for (Canvas* c : scene.findObjectsOfType<Canvas>()) {
+    for (RenderCanvas* c : scene.findObjectsOfType<RenderCanvas>()) {
         ++seq;
-        if (!c->enabled() || !c->sortsOnItsOwn()) continue;
-        Canvas* root = c->rootCanvas();
-        RenderItem item{nullptr, c, SortingLayer::layerValue(c->sortingLayerID), c->sortingOrder, 0.0f, seq};
-        switch (c->effectiveRenderMode()) {
+        if (!c->drawsAsItem()) continue;
+        RenderItem item{nullptr, c, c->sortingLayerValue(), c->sortingOrderValue(), 0.0f, seq};
+        switch (c->placementMode()) {
             case RenderMode::ScreenSpaceOverlay: overlay.items.push_back(item); break;
             case RenderMode::ScreenSpaceCamera:
                 for (auto& v : views)
-                    if (v.camera == root->worldCamera.get()) {
-                        item.depth = root->planeDistance;
+                    if (v.camera == c->placementCamera()) {
+                        item.depth = c->placementDistance();
                         v.items.push_back(item);
                     }
                 break;
             case RenderMode::WorldSpace:
                 for (auto& v : views)
-                    if (v.camera->sees(root->gameObject().layer())) {
+                    if (v.camera->sees(c->placementLayer())) {
                         item.depth = v.view.depth(c->transform().position());
                         v.items.push_back(item);
                     }

@@ -8,19 +8,19 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 #include "engine/render/RenderView.h"
 
 namespace vantrel {
 
 class Camera;
-class Canvas;
+class RenderCanvas;
 class Renderer;
 class Scene;
 
 struct RenderItem {
     Renderer* renderer = nullptr;  // or
-    Canvas* canvas = nullptr;
+    RenderCanvas* canvas = nullptr;
     int layer = 0;
     int order = 0;
     float depth = 0.0f;

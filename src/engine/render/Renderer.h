@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/scene/Component.h"
-#include "engine/render/RenderBounds.h"
+#include "engine/physics/Bounds.h"
 #include "engine/render/RenderSortingLayer.h"
 
 namespace vantrel {

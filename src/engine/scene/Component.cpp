@@ -1,7 +1,8 @@
 #include "engine/scene/Component.h"
 
-#include "engine/Engine.h"
+#include "engine/scene/Routines.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace vantrel {
 
@@ -26,13 +27,13 @@ void Component::setEnabled(bool e) {
 }
 
 void Component::waitSeconds(double seconds, std::function<void()> then) {
-    Engine::instance().routines().waitSeconds(this, seconds, std::move(then));
+    Stage::routines().waitSeconds(this, seconds, std::move(then));
 }
 void Component::waitNextFrame(std::function<void()> then) {
-    Engine::instance().routines().waitNextFrame(this, std::move(then));
+    Stage::routines().waitNextFrame(this, std::move(then));
 }
 void Component::waitUntil(std::function<bool()> condition, std::function<void()> then) {
-    Engine::instance().routines().waitUntil(this, std::move(condition), std::move(then));
+    Stage::routines().waitUntil(this, std::move(condition), std::move(then));
 }
 
 }  // namespace vantrel

@@ -1,7 +1,5 @@
 #include "screens/main/UIMain.h"
 
-#include <cmath>
-
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/anim/Tweens.h"
@@ -12,8 +10,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "audio/MusicPlayer.h"
+#include "audio/SoundPlayer.h"
 #include "gamedata/Settings.h"
-#include "gamedata/TypeSelect.h"
+#include "gameplay/BuyButtonMachine.h"
+#include "gameplay/Coins.h"
+#include "gameplay/LootManager.h"
 #include "store/User.h"
 #include "ui/CanvasManager.h"
 #include "ui/SceneHelpers.h"
@@ -24,18 +26,15 @@ namespace vantrel {
 
 namespace {
 
-// The price of the next loot of level 1: its base price raised by its increase per purchase.
-float nextLootPrice(User& me) {
-    int32_t bought = me.loot_stats().get(1)->get<int32_t>("bought");
-    TypeRowPtr t = TypeSelect::Select("loots", Value(1));
-    if (!t) return 0.0f;
-    float raw = t->get<float>("base_price") * std::pow(t->get<float>("price_increase"), static_cast<float>(bought));
-    return std::nearbyint(raw);
+// The sound player exists once the audio is wired into the scene; until then (and in tools)
+// the switch lives in the preferences the players read when they start.
+bool effectsMuted() {
+    if (SoundPlayer::Singleton()) return SoundPlayer::Mute();
+    return PlayerPrefs::getInt(SoundPlayer::kMuteKey) == 1;
 }
 
-ZorvaneRowPtr coinRow() {
-    User* me = Game::Me();
-    return me ? me->currencies().get(1) : nullptr;
+void playSound(const std::string& name) {
+    if (SoundPlayer::Singleton()) SoundPlayer::PlaySound(name, 1.0f, 1.0f, false);
 }
 
 RectTransform* rectOf(const Ref<GameObject>& g) { return g ? g->rectTransform() : nullptr; }
@@ -72,11 +71,11 @@ void UIMain::make() {
         _lootStatsHandle = stats->onCellUpdate.add(
             [this](const std::string& column, const Value& value, bool changed) { basicBuyUpdate(column, value, changed); });
     }
-    if (ZorvaneRowPtr coins = coinRow()) {
+    if (ZorvaneRowPtr coins = Coins::row()) {
         _coinRow = coins;
         _coinHandle = coins->onCellUpdate.add(
             [this](const std::string& column, const Value& value, bool changed) { coinsUpdate(column, value, changed); });
-        if (_coins) _coins->setValue(coins->get<float>("amount"), TextTween::AnimationMode::Never);
+        if (_coins) _coins->setValue(static_cast<float>(Coins::balance()), TextTween::AnimationMode::Never);
     }
     updateVibrateIcon();
     updateSoundIcon();
@@ -108,14 +107,15 @@ void UIMain::update() {
 
 void UIMain::updateNextPrice() {
     User* me = Game::Me();
-    if (_nextPrice && me) _nextPrice->setValue(nextLootPrice(*me), TextTween::AnimationMode::Default, nullptr);
+    if (_nextPrice && me) _nextPrice->setValue(me->nextCost(1), TextTween::AnimationMode::Default, nullptr);
 }
 
 void UIMain::basicBuyUpdate(const std::string&, const Value&, bool) { updateNextPrice(); }
 
 void UIMain::coinsUpdate(const std::string& column, const Value& value, bool) {
     if (column != "amount" || !_coins) return;
-    _coins->setValue(static_cast<float>(toDouble(value)));
+    (void)value;
+    _coins->setValue(static_cast<float>(Coins::balance()));
 }
 
 void UIMain::updateVibrateIcon() {
@@ -130,14 +130,19 @@ void UIMain::updateSoundIcon() {
     setActive(_soundOff, !on);
 }
 
-bool UIMain::SoundMuted() { return PlayerPrefs::getInt("soundMute") == 1; }
+bool UIMain::SoundMuted() { return effectsMuted(); }
 
 void UIMain::SetSoundMuted(bool muted) {
-    PlayerPrefs::setInt("soundMute", muted ? 1 : 0);
-    PlayerPrefs::setInt("musicMute", muted ? 1 : 0);
+    if (SoundPlayer::Singleton()) SoundPlayer::Mute(muted);
+    else PlayerPrefs::setInt(SoundPlayer::kMuteKey, muted ? 1 : 0);
+    // One speaker switch for the whole game: the music follows the effects.
+    if (MusicPlayer::Singleton()) MusicPlayer::Mute(muted);
+    else PlayerPrefs::setInt(MusicPlayer::kMuteKey, muted ? 1 : 0);
 }
 
-void UIMain::tapBuy() {}
+void UIMain::tapBuy() {
+    if (auto* loot = Game::Get<LootManager>()) loot->buyLoot(1);
+}
 
 void UIMain::tapShop() {
     Helpers::Vibrate(HapticTypes::MediumImpact);
@@ -160,11 +165,13 @@ void UIMain::tapSound() {
 }
 
 void UIMain::tapShowSettings() {
+    playSound("open");
     Helpers::Vibrate(HapticTypes::LightImpact);
     slideSettings(kParkedHeight, 0.0f);
 }
 
 void UIMain::tapHideSettings() {
+    playSound("close");
     Helpers::Vibrate(HapticTypes::LightImpact);
     slideSettings(0.0f, kParkedHeight);
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gameplay/BuyButtonMachine.h"
 #include "ui/ButtonPress.h"
 #include "ui/CounterLabel.h"
 #include "ui/TextTween.h"
@@ -179,6 +180,8 @@ void buildBottomArea(UIMain& ui, RectTransform* root) {
     Image* coinIcon = W::icon(prt, "coin", ArtPaths::kIconCoin, {0, 0}, {coin, coin});
     W::place(coinIcon->rectTransform(), {0, 0.5f}, {0, 0.5f}, {-coin * 0.5f - 10, 0}, {coin, coin});
     ui._nextPrice = counting(price);
+    // Interactable only while the coins cover that price (the kit greys the face otherwise).
+    buy->gameObject().addComponentWith<BuyButtonMachine>([buy](BuyButtonMachine& m) { m._button = buy; });
 
     // The shop, hidden until the player has come far enough.
     // (Its opacity lives on a holder: the button's own group belongs to its press feel.)

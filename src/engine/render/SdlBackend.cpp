@@ -1,10 +1,10 @@
-#include "engine/platform/SdlBackend.h"
+#include "engine/render/SdlBackend.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/scene/Stage.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderPass.h"
@@ -191,7 +191,9 @@ double SdlBackend::frameTime() {
     uint64_t now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - _lastFrameCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     _lastFrameCounter = now;
-    if (dt <= 0.0 || dt > 1.0) dt = kTargetFrame;  // the first frame, or a stall
+    // The first frame stands for one frame; a stall counts whole (the engine clamps game time).
+    if (_firstFrame || dt <= 0.0) dt = kTargetFrame;
+    _firstFrame = false;
     return dt;
 }
 
@@ -217,7 +219,7 @@ bool SdlBackend::capture(std::vector<uint8_t>& rgba, glm::ivec2& size) {
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
     if (!target) return false;
     SDL_SetRenderTarget(_renderer, target);
-    RenderPass::render(Engine::instance().scene(), *_context);
+    RenderPass::render(Stage::scene(), *_context);
     std::vector<uint32_t> argb(static_cast<size_t>(size.x) * size.y);
     bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), size.x * 4) == 0;
     SDL_SetRenderTarget(_renderer, nullptr);

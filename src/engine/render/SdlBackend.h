@@ -60,6 +60,7 @@ private:
     std::map<int64_t, int> _fingerIds;  // SDL finger id -> our finger id
     uint64_t _lastFrameCounter = 0;
     bool _minimized = false;
+    bool _firstFrame = true;
     bool _vsync = false;
     bool _drewFrame = false;
     float _dpi = 160.0f;

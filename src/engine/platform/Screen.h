@@ -1,0 +1,25 @@
+#pragma once
+// The screen as the backend reports it, for the rooms that place things on it (cameras,
+// canvases, pointer thresholds) without reaching the director. The director keeps it pointed
+// at its current backend.
+
+#include <glm/glm.hpp>
+
+namespace vantrel {
+
+class Backend;
+
+class Screen {
+public:
+    // Pixels of the screen: the backend's, or 540 x 960 before there is one.
+    static glm::ivec2 size();
+    static float dpi();
+    // The engine's backend, or null.
+    static Backend* backend() { return sBackend; }
+
+private:
+    friend class Engine;
+    static inline Backend* sBackend = nullptr;
+};
+
+}  // namespace vantrel

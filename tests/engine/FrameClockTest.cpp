@@ -1,0 +1,46 @@
+// The real-time clock of a run whose backend measures its frames, as a window does: each
+// frameTime() answers the real time since the previous answer.
+
+#include "engine/scene/Time.h"
+#include "support/TestSupport.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+class MeasuringBackend : public HeadlessBackend {
+public:
+    double now = 0;           // the fake wall clock, seconds
+    double step = 1.0 / 60.0;  // how far it moves while a frame's input is polled
+    void pollInput(InputState& input, std::vector<AppSignal>& signals) override {
+        HeadlessBackend::pollInput(input, signals);
+        now += step;
+    }
+    double frameTime() override {
+        double dt = now - _last;
+        _last = now;
+        return dt;
+    }
+
+private:
+    double _last = 0;
+};
+}  // namespace
+
+TEST(FrameClockTest, RealTimeFollowsAMeasuringBackendIncludingStalls) {
+    Engine::reset();
+    auto owned = std::make_unique<MeasuringBackend>();
+    MeasuringBackend& backend = *owned;
+    Engine::instance().setBackend(std::move(owned));
+    for (int i = 0; i < 300; ++i) Engine::instance().step();
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 5.0, 1e-6) << "five seconds of 60 fps frames";
+    EXPECT_NEAR(Time::time(), 5.0, 1e-6);
+
+    // A 4-second stall (a dragged window, a debugger): all of it is real time, only a clamped
+    // share of it is game time.
+    backend.step = 4.0;
+    Engine::instance().step();
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 9.0, 1e-6);
+    EXPECT_NEAR(Time::time(), 5.0 + Time::maximumDeltaTime, 1e-6);
+    Engine::reset();
+}
