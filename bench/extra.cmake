@@ -11,3 +11,10 @@ if(TARGET bench_render)
     target_compile_definitions(bench_render PRIVATE VANTREL_EXE="$<TARGET_FILE:vantrel>")
   endif()
 endif()
+# The windowed whole-process scenarios (window_bench.sh): the bare SDL2 floor window and the
+# runner that measures a game command line against it.
+add_executable(floor_window ${CMAKE_CURRENT_SOURCE_DIR}/floor_window.cpp)
+target_link_libraries(floor_window PRIVATE SDL2::SDL2)
+target_compile_options(floor_window PRIVATE ${VANTREL_WARNINGS})
+add_executable(window_scenario ${CMAKE_CURRENT_SOURCE_DIR}/window_scenario.cpp)
+target_compile_options(window_scenario PRIVATE ${VANTREL_WARNINGS})

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AppWindow.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "art/Art.h"
@@ -44,6 +45,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_flag("--gallery", out.gallery, "Show every piece of art and every widget on one screen");
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
     cli.add_option("--at", out.screenshotAt, "Game time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frame-stats", out.frameStats,
+                   "At exit, write the window's frame times (JSON: p50/p99 of frame intervals and work)");
     cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
@@ -154,6 +157,7 @@ int runApp(const AppOptions& options) {
         }
         if (options.seconds && Time::time() >= *options.seconds - 1e-9) engine.requestQuit();
     }
+    if (!options.frameStats.empty() && !writeFrameStats(options.frameStats)) exitCode = 1;
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
     // wait (briefly) for both to leave before the process ends.
     Gateway::Reset();

@@ -17,6 +17,7 @@ struct AppOptions {
     bool gallery = false;
     std::string screenshot;  // write a PNG of the frame at `screenshotAt`
     double screenshotAt = 0.0;
+    std::string frameStats;  // write the window's frame statistics here at exit
     std::string endpoint;  // gateway URL override
     std::string caFile;    // an extra certificate authority for a development server
 };
