@@ -7,6 +7,7 @@
 // The game gets `--seconds N --frame-stats FILE` appended; `--size WxH` among its arguments
 // sizes the floor's window too (default 540x960).
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +38,7 @@ Run runMeasured(const std::vector<std::string>& argv) {
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        int null = open("/dev/null", 1);
+        int null = open("/dev/null", O_WRONLY);
         if (null >= 0) {
             dup2(null, 1);
             dup2(null, 2);
@@ -107,7 +108,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     double gameFps = gs["frames"] / seconds, floorFps = fs["frames"] / fs["seconds"];
-    std::printf("%s: %s for %.0f s at %s\n", name.c_str(), game.back().c_str(), seconds, size.c_str());
+    std::string line;
+    for (size_t i = 1; i < game.size(); ++i) line += (i > 1 ? " " : "") + game[i];
+    std::printf("%s: vantrel %s for %.0f s at %s\n", name.c_str(), line.c_str(), seconds, size.c_str());
     std::printf("  game : CPU %.2f s (%.0f%% of a core over %.1f s wall), peak %.1f MiB, %.1f fps, %g presented;\n"
                 "         frame interval p50 %.2f ms p99 %.2f ms, frame work p50 %.2f ms p99 %.2f ms\n",
                 g.cpu, 100 * g.cpu / g.wall, g.wall, g.peakMiB, gameFps, gs["presented"], gs["interval_p50"] * 1e3,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <climits>
 #include <cstring>
 
 namespace vantrel {
@@ -101,17 +102,70 @@ bool RenderCommandList::same(const Command& a, const RenderCommandList& other, c
     return false;
 }
 
-PixelBox RenderCommandList::changedSince(const RenderCommandList& before) const {
+std::vector<PixelBox> RenderCommandList::changedSince(const RenderCommandList& before, PixelBox target) const {
     const auto& now = _commands;
     const auto& was = before._commands;
     size_t head = 0, n = std::min(now.size(), was.size());
     while (head < n && same(now[head], before, was[head])) ++head;
     size_t tail = 0;
     while (tail < n - head && same(now[now.size() - 1 - tail], before, was[was.size() - 1 - tail])) ++tail;
-    PixelBox changed;
-    for (size_t i = head; i < now.size() - tail; ++i) changed = changed.join(now[i].bounds);
-    for (size_t i = head; i < was.size() - tail; ++i) changed = changed.join(was[i].bounds);
-    return changed;
+    if (head == now.size() && head == was.size()) return {};
+
+    // Tiles touched by a changed command. Where both lists hold as many commands in between,
+    // a command that matches its counterpart draws the same there, and only the others count.
+    const int cols = std::max(1, (target.width() + kTile - 1) / kTile);
+    const int rows = std::max(1, (target.height() + kTile - 1) / kTile);
+    std::vector<uint8_t> dirty(static_cast<size_t>(cols) * rows, 0);
+    bool any = false;
+    auto mark = [&](const PixelBox& b) {
+        PixelBox c = b.cut(target);
+        if (c.empty()) return;
+        any = true;
+        int tx0 = (c.x0 - target.x0) / kTile, tx1 = (c.x1 - 1 - target.x0) / kTile;
+        int ty0 = (c.y0 - target.y0) / kTile, ty1 = (c.y1 - 1 - target.y0) / kTile;
+        for (int y = ty0; y <= ty1; ++y)
+            std::fill_n(&dirty[static_cast<size_t>(y) * cols + tx0], tx1 - tx0 + 1, uint8_t{1});
+    };
+    bool paired = now.size() == was.size();
+    for (size_t i = head; i < now.size() - tail; ++i) {
+        if (paired && same(now[i], before, was[i])) continue;
+        mark(now[i].bounds);
+        if (paired) mark(was[i].bounds);
+    }
+    if (!paired)
+        for (size_t i = head; i < was.size() - tail; ++i) mark(was[i].bounds);
+    if (!any) return {};
+
+    // Runs of dirty tiles per row; a run continues the box above it when it spans the same
+    // columns.
+    std::vector<PixelBox> boxes;
+    std::vector<int> open;  // boxes that end at the previous row
+    for (int y = 0; y < rows; ++y) {
+        std::vector<int> next;
+        for (int x = 0; x < cols;) {
+            if (!dirty[static_cast<size_t>(y) * cols + x]) {
+                ++x;
+                continue;
+            }
+            int x0 = x;
+            while (x < cols && dirty[static_cast<size_t>(y) * cols + x]) ++x;
+            PixelBox run{target.x0 + x0 * kTile, target.y0 + y * kTile, target.x0 + x * kTile,
+                         target.y0 + (y + 1) * kTile};
+            run = run.cut(target);
+            auto above = std::find_if(open.begin(), open.end(), [&](int i) {
+                return boxes[static_cast<size_t>(i)].x0 == run.x0 && boxes[static_cast<size_t>(i)].x1 == run.x1;
+            });
+            if (above != open.end()) {
+                boxes[static_cast<size_t>(*above)].y1 = run.y1;
+                next.push_back(*above);
+            } else {
+                boxes.push_back(run);
+                next.push_back(static_cast<int>(boxes.size()) - 1);
+            }
+        }
+        open = std::move(next);
+    }
+    return boxes;
 }
 
 void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {

@@ -56,9 +56,12 @@ public:
     // Triangles; a texture is drawn unmodulated.
     void geometry(SDL_Texture* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount);
 
-    // The pixels where playing this list may give a different picture than playing `before`:
-    // everything the commands between their common beginning and common end may touch.
-    PixelBox changedSince(const RenderCommandList& before) const;
+    // The pixels where playing this list may give a different picture than playing `before`,
+    // within `target`: everything the commands that differ may touch, rounded out to tiles of
+    // kTile pixels and returned as boxes of whole tiles (so a few small changes far apart stay
+    // small). Empty when the pictures are the same.
+    static constexpr int kTile = 32;
+    std::vector<PixelBox> changedSince(const RenderCommandList& before, PixelBox target) const;
     // Plays the commands onto the renderer's current target: those that reach `region`, cut
     // to it, or all of them.
     void play(SDL_Renderer* renderer, const PixelBox* region = nullptr) const;

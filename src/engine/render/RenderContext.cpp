@@ -60,6 +60,7 @@ void RenderContext::endFrame() {
         _list.play(_renderer);
         glm::ivec2 s = outputSize();
         _lastDrawn = PixelBox{0, 0, s.x, s.y};
+        _drawnPixels = int64_t{s.x} * s.y;
         _frameChanged = true;
     }
     // Only now may textures go: the frame just played used them. A retained frame compared
@@ -90,20 +91,33 @@ bool RenderContext::ensureCanvas() {
 void RenderContext::playRetained() {
     _frameChanged = false;
     _lastDrawn = PixelBox{};
+    _drawnPixels = 0;
     if (!ensureCanvas()) {
         _list.play(_renderer);  // straight onto the window, as a plain frame
         _frameChanged = true;
         return;
     }
     PixelBox whole{0, 0, _canvasSize.x, _canvasSize.y};
-    PixelBox region = _redrawAll ? whole : _list.changedSince(_previous).cut(whole);
+    std::vector<PixelBox> regions;
+    if (_redrawAll) regions.push_back(whole);
+    else regions = _list.changedSince(_previous, whole);
     _redrawAll = false;
-    if (!region.empty()) {
+    if (!regions.empty()) {
         SDL_SetRenderTarget(_renderer, _canvas);
-        _list.play(_renderer, &region);
+        // Nearly everything changed: one pass over the whole canvas.
+        int64_t area = 0;
+        for (const PixelBox& r : regions) area += int64_t{r.width()} * r.height();
+        if (area * 4 > int64_t{whole.width()} * whole.height() * 3) {
+            regions.assign(1, whole);
+            area = int64_t{whole.width()} * whole.height();
+        }
+        for (const PixelBox& r : regions) {
+            _list.play(_renderer, &r);
+            _lastDrawn = _lastDrawn.join(r);
+        }
         SDL_SetRenderTarget(_renderer, nullptr);
         _frameChanged = true;
-        _lastDrawn = region;
+        _drawnPixels = area;
     }
     std::swap(_list, _previous);
 }

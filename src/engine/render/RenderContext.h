@@ -63,8 +63,10 @@ public:
     glm::ivec2 canvasSize() const { return _canvasSize; }
     // Whether the last endFrame() changed the canvas (always true when not retained).
     bool frameChanged() const { return _frameChanged; }
-    // The pixels the last endFrame() drew (the whole target when not retained).
+    // The box around the pixels the last endFrame() drew (the whole target when not
+    // retained), and how many pixels that was.
     PixelBox lastDrawn() const { return _lastDrawn; }
+    int64_t drawnPixels() const { return _drawnPixels; }
     // The next frame is drawn whole (the canvas's content was lost).
     void invalidate() { _redrawAll = true; }
 
@@ -128,6 +130,7 @@ private:
     SDL_Texture* _canvas = nullptr;
     glm::ivec2 _canvasSize{0};
     PixelBox _lastDrawn;
+    int64_t _drawnPixels = 0;
     uint64_t _frame = 0;
     int _drawCalls = 0;
     bool _software = false;
