@@ -1,7 +1,10 @@
-# cmake -DLAYERS=a,b,c -DROOT=<src folder> -P CheckIncludes.cmake
+# cmake -DLAYERS=a,b,c [-DENGINE_LAYERS=x,y,z] -DROOT=<src folder> -P CheckIncludes.cmake
 # Fails when a file under ROOT/<folder>/ includes "<other>/..." where <other> comes later in
-# LAYERS than <folder>: includes point only down the layers.
+# LAYERS than <folder>: includes point only down the layers. With ENGINE_LAYERS, the rooms of
+# ROOT/engine/ are held to the same rule among themselves, and the director at the top of the
+# engine ("engine/Engine.h") is above every room.
 string(REPLACE "," ";" layers "${LAYERS}")
+string(REPLACE "," ";" rooms "${ENGINE_LAYERS}")
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
 set(bad 0)
 foreach(file IN LISTS files)
@@ -16,6 +19,32 @@ foreach(file IN LISTS files)
     list(FIND layers "${target}" other)
     if(other GREATER own)
       message("${file}: includes ${target}/, which sits above ${folder}/")
+      math(EXPR bad "${bad} + 1")
+    endif()
+  endforeach()
+  # Inside the engine: a room includes only rooms at or below it.
+  if(NOT rooms OR NOT folder STREQUAL "engine" OR NOT file MATCHES "^engine/[^/]+/")
+    continue()
+  endif()
+  string(REGEX REPLACE "^engine/([^/]+)/.*" "\\1" room "${file}")
+  list(FIND rooms "${room}" ownRoom)
+  if(ownRoom EQUAL -1)
+    message("${file}: engine/${room}/ is not a room listed in the engine's layers")
+    math(EXPR bad "${bad} + 1")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"engine/")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"engine/([^\"]+)\".*" "\\1" path "${line}")
+    if(NOT path MATCHES "/")
+      message("${file}: includes engine/${path}, the director above every room")
+      math(EXPR bad "${bad} + 1")
+      continue()
+    endif()
+    string(REGEX REPLACE "/.*" "" target "${path}")
+    list(FIND rooms "${target}" other)
+    if(other GREATER ownRoom)
+      message("${file}: includes engine/${target}/, which sits above engine/${room}/")
       math(EXPR bad "${bad} + 1")
     endif()
   endforeach()

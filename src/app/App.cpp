@@ -18,7 +18,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderScreenshot.h"
-#include "engine/platform/SdlBackend.h"
+#include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Localization.h"

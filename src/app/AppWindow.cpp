@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/FileSystem.h"
-#include "engine/platform/SdlBackend.h"
+#include "engine/render/SdlBackend.h"
 
 namespace vantrel {
 

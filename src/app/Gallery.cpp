@@ -30,6 +30,9 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISprites.h"
+#include "art/ArtPaths.h"
+#include "ui/CounterLabel.h"
+#include "ui/Widgets.h"
 
 namespace vantrel {
 
@@ -198,87 +201,58 @@ void frameCamera(Camera& cam, glm::vec2 field) {
     cam.transform().setPosition({0, -(centreAt - 0.5f) * 2.0f * size, -10});
 }
 
-RectTransform* uiElement(Scene& scene, Transform* parent, const std::string& name, glm::vec2 anchorMin,
-                         glm::vec2 anchorMax, glm::vec2 pos, glm::vec2 size) {
-    GameObject* go = scene.createUIObject(name, parent);
-    go->setLayer(kUILayer);
-    RectTransform* rt = go->rectTransform();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
+// A popup made with the kit's frame, opened by the gallery's "Popup" button.
+void openPopup(Transform* root) {
+    Widgets::Popup p = Widgets::popupFrame(root, "UIGalleryPopup", "A popup", {900, 900});
+    Widgets::label(p.content, "Popups have a title, a close button and a dimmed backdrop that keeps touches "
+                              "off the screen behind them.", 44, Widgets::Palette::kInk, TextAnchor::UpperCenter)
+        ->rectTransform()->sizeDelta = {-40, -300};
+    Button* ok = Widgets::primaryButton(p.content, "OkButton", "Got it", {0, -250}, {420, 150});
+    Ref<GameObject> popup = &p.root->gameObject();
+    auto close = [popup] {
+        if (popup) popup->scene().destroy(popup.get());
+    };
+    ok->onClick += close;
+    p.close->onClick += close;
 }
 
-Text* label(Scene& scene, Transform* parent, const std::string& text, float size, Color color,
-            TextAnchor align = TextAnchor::MiddleCenter) {
-    RectTransform* rt = uiElement(scene, parent, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    auto* t = rt->gameObject().addComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->raycastTarget = false;
-    return t;
-}
-
-Image* panel(Scene& scene, Transform* parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-             glm::vec2 pos, glm::vec2 size, Color color, float radius = 28) {
-    RectTransform* rt = uiElement(scene, parent, name, anchorMin, anchorMax, pos, size);
-    auto* img = rt->gameObject().addComponent<Image>();
-    img->sprite = UISprites::roundedPanel(radius);
-    img->type = Image::Type::Sliced;
-    img->color = color;
-    return img;
-}
-
-Button* button(Scene& scene, Transform* parent, const std::string& name, const std::string& caption, Color color,
-               glm::vec2 pos, glm::vec2 size) {
-    Image* img = panel(scene, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size, color, 40);
-    img->sprite = UISprites::pill();
-    auto* b = img->gameObject().addComponent<Button>();
-    Text* t = label(scene, &img->transform(), caption, 44, Colors::white);
-    t->fontStyle = FontStyle::Bold;
-    t->outlineColor = Colors::withAlpha(Colors::black, 0.35f);
-    t->outlineWidth = 2.5f;
-    return b;
-}
-
-void buildWidgets(Scene& scene, Canvas& canvas, const std::vector<std::string>& uiTemplates) {
+void buildWidgets(Canvas& canvas, const std::vector<std::string>& uiTemplates) {
     Transform* root = &canvas.transform();
-    // The title bar.
-    Image* top = panel(scene, root, "TopBar", {0, 1}, {1, 1}, {0, -80}, {-60, 120}, Colors::hex(0x1D3557), 36);
-    Text* title = label(scene, &top->transform(), "<b>Vantrel</b>  <color=#FFD166>gallery</color>", 56, Colors::white);
-    title->outlineWidth = 0;
+    // The title bar, with the coin counter the taps fill.
+    Image* top = Widgets::plainPanel(root, "TopBar", {0, 0}, {0, 0}, Colors::hex(0x1D3557), 36);
+    Widgets::place(top->rectTransform(), {0, 1}, {1, 1}, {0, -80}, {-60, 120});
+    Text* title = Widgets::label(&top->transform(), "<b>Vantrel</b>  <color=#FFD166>gallery</color>", 56,
+                                 Colors::white, TextAnchor::MiddleLeft);
+    title->rectTransform()->sizeDelta = {-60, 0};
+    CounterLabel* coins = Widgets::counterLabel(&top->transform(), "Coins", {0, 0}, {300, 80});
+    Widgets::place(coins->gameObject().rectTransform(), {1, 0.5f}, {1, 0.5f}, {-180, 0}, {300, 80});
 
     // The widget sheet.
-    Image* sheet = panel(scene, root, "Widgets", {0, 0}, {1, 0}, {0, 390}, {-60, 740}, Colors::white, 40);
-    sheet->sprite = UISprites::shadowedPanel(40, 14);
+    Image* sheet = Widgets::panel(root, "Widgets", {0, 0}, {0, 0});
+    Widgets::place(sheet->rectTransform(), {0, 0}, {1, 0}, {0, 390}, {-60, 740});
     Transform* s = &sheet->transform();
 
-    // Buttons: counting (with a sound), disabled, and one that fades a group.
-    Button* tap = button(scene, s, "TapButton", "Tap me", Colors::hex(0x2EC4B6), {-300, 270}, {270, 110});
-    Button* off = button(scene, s, "DisabledButton", "Disabled", Colors::hex(0x2EC4B6), {0, 270}, {270, 110});
+    // Buttons: counting coins (with a sound), disabled, one that fades a group, one that opens a popup.
+    Transform* buttons = &Widgets::row(s, "Buttons", {0, 270}, {960, 120}, 20)->transform();
+    Button* tap = Widgets::primaryButton(buttons, "TapButton", "Tap me", {0, 0}, {290, 120}, ArtPaths::kIconCoin);
+    Button* off = Widgets::primaryButton(buttons, "DisabledButton", "Disabled", {0, 0}, {250, 120});
     off->interactable = false;
-    Button* fade = button(scene, s, "FadeButton", "Fade", Colors::hex(0xFF9F1C), {300, 270}, {270, 110});
-    Text* counter = label(scene, s, "Taps: 0", 40, Colors::hex(0x1D3557));
-    RectTransform* crt = counter->rectTransform();
-    crt->anchorMin = crt->anchorMax = {0.5f, 0.5f};
-    crt->sizeDelta = {400, 60};
-    crt->anchoredPosition = {-300, 185};
+    Button* fade = Widgets::secondaryButton(buttons, "FadeButton", "Fade", {0, 0}, {180, 120});
+    Button* pop = Widgets::secondaryButton(buttons, "PopupButton", "Popup", {0, 0}, {180, 120});
+    pop->onClick += [root] { openPopup(root); };
     auto* audio = tap->gameObject().addComponent<AudioSource>();
     audio->setClip(AudioClip::load("button1"));
     auto taps = std::make_shared<int>(0);
-    Ref<Text> counterRef = counter;
+    Ref<CounterLabel> coinsRef = coins;
     Ref<AudioSource> audioRef = audio;
-    tap->onClick += [taps, counterRef, audioRef] {
-        ++*taps;
-        if (counterRef) counterRef->text = "Taps: <b>" + std::to_string(*taps) + "</b>";
+    tap->onClick += [taps, coinsRef, audioRef] {
+        *taps += 125;
+        if (coinsRef) coinsRef->setValue(*taps);
         if (audioRef && audioRef->clip()) audioRef->play();
     };
 
     // Rich text and a progress bar in a group that the fade button dims.
-    RectTransform* group = uiElement(scene, s, "Group", {0, 0.5f}, {1, 0.5f}, {0, 70}, {-80, 170});
+    RectTransform* group = Widgets::place(Widgets::element(s, "Group"), {0, 0.5f}, {1, 0.5f}, {0, 90}, {-80, 150});
     auto* cg = group->gameObject().addComponent<CanvasGroup>();
     Ref<CanvasGroup> cgRef = cg;
     fade->onClick += [cgRef] {
@@ -286,65 +260,41 @@ void buildWidgets(Scene& scene, Canvas& canvas, const std::vector<std::string>& 
                                 [cgRef](float a) { if (cgRef) cgRef->alpha = a; },
                                 cgRef->alpha > 0.6f ? 0.25f : 1.0f, 0.3f, cgRef.get());
     };
-    label(scene, group, "<b>Rich</b> text: <color=#E63946>red</color>, <size=56>big</size>, <color=#457B9D><b>bold blue</b></color>",
-          40, Colors::hex(0x333333), TextAnchor::UpperCenter);
-    Image* track = panel(scene, group, "ProgressTrack", {0, 0}, {1, 0}, {0, 30}, {-40, 44}, Colors::hex(0xE9EEF3), 22);
-    Image* bar = panel(scene, &track->transform(), "ProgressBar", {0, 0}, {0.1f, 1}, {0, 0}, {0, 0},
-                       Colors::hex(0x06D6A0), 22);
-    RectTransform* barRect = bar->rectTransform();
-    Tweens::value(0.1f, 1.0f, 2.2f, [barRect](float v) { barRect->anchorMax.x = v; }, bar)
+    Widgets::label(group, "<b>Rich</b> text: <color=#E63946>red</color>, <size=56>big</size>, <color=#457B9D><b>bold blue</b></color>",
+                   40, Colors::hex(0x333333), TextAnchor::UpperCenter);
+    Image* bar = Widgets::progressBar(group, "ProgressTrack", {0, 0}, {0, 0}, Widgets::Palette::kGood, 0.1f);
+    Widgets::place(bar->transform().parent()->gameObject().rectTransform(), {0, 0}, {1, 0}, {0, 30}, {-40, 44});
+    Ref<Image> barRef = bar;
+    Tweens::value(0.1f, 1.0f, 2.2f, [barRef](float v) { Widgets::setProgress(barRef.get(), v); }, bar)
         ->setEase(Ease::InOutSine)
         ->setLoops(-1, LoopType::Yoyo);
 
-    // A row laid out by a horizontal group: a meter filled from the bottom, and a label that
-    // shrinks its text to fit its box (best fit).
-    RectTransform* extras = uiElement(scene, s, "Extras", {0, 0.5f}, {1, 0.5f}, {0, -80}, {-80, 100});
-    auto* extrasRow = extras->gameObject().addComponent<HorizontalLayoutGroup>();
-    extrasRow->spacing = 24;
-    extrasRow->childAlignment = TextAnchor::MiddleCenter;
-    extrasRow->childForceExpandWidth = false;
-    extrasRow->childForceExpandHeight = false;
-    Image* meterBack = panel(scene, extras, "MeterBack", {0, 1}, {0, 1}, {0, 0}, {90, 90}, Colors::hex(0xE9EEF3), 45);
-    meterBack->sprite = UISprites::circle();
-    Image* meter = panel(scene, &meterBack->transform(), "Meter", {0, 0}, {1, 1}, {0, 0}, {0, 0}, Colors::hex(0xFFB703), 45);
-    meter->sprite = UISprites::circle();
-    meter->type = Image::Type::Filled;
-    meter->fillMethod = Image::FillMethod::Vertical;
+    // A row: a meter filled from the bottom, a label that shrinks its text to fit its box
+    // (best fit), and a toggle.
+    HorizontalLayoutGroup* extras = Widgets::row(s, "Extras", {0, -60}, {940, 100});
+    Image* meter = Widgets::meter(&extras->transform(), "MeterBack", {0, 0}, 90, Colors::hex(0xFFB703));
     Ref<Image> meterRef = meter;
     Tweens::value(0.0f, 1.0f, 1.6f, [meterRef](float v) { if (meterRef) meterRef->fillAmount = v; }, meter)
         ->setLoops(-1, LoopType::Restart);
-    Image* fitBox = panel(scene, extras, "BestFitBox", {0, 1}, {0, 1}, {0, 0}, {560, 90}, Colors::hex(0x1D3557), 24);
-    Text* fit = label(scene, &fitBox->transform(), "Best fit shrinks a long line to its box", 60, Colors::white);
-    fit->resizeTextForBestFit = true;
-    fit->resizeTextMinSize = 12;
-    fit->resizeTextMaxSize = 60;
-    fit->horizontalOverflow = HorizontalWrapMode::Overflow;
-    fit->rectTransform()->sizeDelta = {-30, -20};
+    Image* fitBox = Widgets::plainPanel(&extras->transform(), "BestFitBox", {0, 0}, {560, 90}, Colors::hex(0x1D3557), 24);
+    Widgets::bestFitLabel(&fitBox->transform(), "Best fit shrinks a long line to its box", 60, Colors::white)
+        ->rectTransform()->sizeDelta = {-30, -20};
+    Widgets::toggle(&extras->transform(), "Toggle", {0, 0}, true);
 
-    // A masked scroll view of chips laid out by a horizontal group sized by its content.
-    Image* view = panel(scene, s, "ScrollView", {0, 0}, {1, 0}, {0, 150}, {-120, 170}, Colors::hex(0xF1F5F9), 30);
-    view->gameObject().addComponent<RectMask>();
-    auto* scroll = view->gameObject().addComponent<ScrollRect>();
-    RectTransform* content = uiElement(scene, &view->transform(), "Content", {0, 0}, {0, 1}, {0, 0}, {0, 0});
-    content->pivot = {0, 0.5f};
-    auto* row = content->gameObject().addComponent<HorizontalLayoutGroup>();
-    row->padding = {20, 20, 20, 20};
-    row->spacing = 18;
-    row->childAlignment = TextAnchor::MiddleLeft;
-    row->childForceExpandWidth = false;
-    content->gameObject().addComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = &content->gameObject();
-    scroll->vertical = false;
-    scroll->scrollSensitivity = 25;
+    // A masked scroll view of chips laid out by a row sized by its content.
+    Image* view = Widgets::insetPanel(s, "ScrollView", {0, 0}, {0, 0});
+    Widgets::place(view->rectTransform(), {0, 0}, {1, 0}, {0, 150}, {-120, 170});
+    RectTransform* content = Widgets::scrollList(&view->transform(), "Chips", {0, 0}, {0, 0}, false);
+    Widgets::fill(content->parent()->gameObject().rectTransform());
     const uint32_t chipColors[] = {0xEF476F, 0xFFD166, 0x06D6A0, 0x118AB2, 0x8338EC, 0xFB5607, 0x3A86FF, 0xFF006E};
     for (int i = 0; i < 12; ++i) {
-        Image* chip = panel(scene, content, "Chip " + std::to_string(i + 1), {0, 1}, {0, 1}, {0, 0}, {150, 130},
-                            Colors::hex(chipColors[i % 8]), 26);
-        label(scene, &chip->transform(), std::to_string(i + 1), 52, Colors::white)->fontStyle = FontStyle::Bold;
+        Image* chip = Widgets::plainPanel(content, "Chip " + std::to_string(i + 1), {0, 0}, {150, 130},
+                                          Colors::hex(chipColors[i % 8]), 26);
+        Widgets::label(&chip->transform(), std::to_string(i + 1), 52, Colors::white)->fontStyle = FontStyle::Bold;
     }
 
     // A grid of small badges, one of them pulsing.
-    RectTransform* badges = uiElement(scene, root, "BadgeRow", {0.5f, 0}, {0.5f, 0}, {0, 830}, {980, 110});
+    RectTransform* badges = Widgets::place(Widgets::element(root, "BadgeRow"), {0.5f, 0}, {0.5f, 0}, {0, 830}, {980, 110});
     auto* g = badges->gameObject().addComponent<GridLayoutGroup>();
     g->cellSize = {100, 100};
     g->spacing = {24, 0};
@@ -352,20 +302,18 @@ void buildWidgets(Scene& scene, Canvas& canvas, const std::vector<std::string>& 
     g->constraint = GridLayoutGroup::Constraint::FixedRowCount;
     g->constraintCount = 1;
     for (int i = 0; i < 7; ++i) {
-        RectTransform* b = uiElement(scene, badges, "Badge " + std::to_string(i + 1), {0, 1}, {0, 1}, {0, 0}, {100, 100});
-        auto* img = b->gameObject().addComponent<Image>();
-        img->sprite = UISprites::circle();
-        img->color = Colors::hex(chipColors[(i + 3) % 8]);
-        Text* t = label(scene, b, std::string(1, static_cast<char>('A' + i)), 48, Colors::white);
-        t->fontStyle = FontStyle::Bold;
+        Image* b = Widgets::icon(badges, "Badge " + std::to_string(i + 1), UISprites::circle(), {0, 0}, {100, 100});
+        b->color = Colors::hex(chipColors[(i + 3) % 8]);
+        Widgets::label(&b->transform(), std::string(1, static_cast<char>('A' + i)), 48, Colors::white)->fontStyle =
+            FontStyle::Bold;
         if (i == 3)
-            Tweens::scale(*b, 1.18f, 0.6f)->setEase(Ease::InOutSine)->setLoops(-1, LoopType::Yoyo);
+            Tweens::scale(b->transform(), 1.18f, 0.6f)->setEase(Ease::InOutSine)->setLoops(-1, LoopType::Yoyo);
     }
 
     if (!uiTemplates.empty()) {
         std::string names = "Interface templates: ";
         for (size_t i = 0; i < uiTemplates.size(); ++i) names += (i ? ", " : "") + uiTemplates[i];
-        Text* t = label(scene, s, names, 26, Colors::hex(0x5C677D), TextAnchor::LowerCenter);
+        Text* t = Widgets::label(s, names, 26, Colors::hex(0x5C677D), TextAnchor::LowerCenter);
         t->rectTransform()->sizeDelta = {-60, -24};
     }
 }
@@ -382,7 +330,7 @@ void buildGallery(Scene& scene) {
     if (camGo)
         if (auto* cam = camGo->getComponent<Camera>()) frameCamera(*cam, field);
     if (canvasGo)
-        if (auto* canvas = canvasGo->getComponent<Canvas>()) buildWidgets(scene, *canvas, uiTemplates);
+        if (auto* canvas = canvasGo->getComponent<Canvas>()) buildWidgets(*canvas, uiTemplates);
 }
 
 }  // namespace vantrel

@@ -3,17 +3,38 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/anim/TweenManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/scene/ResetRegistry.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/Time.h"
 
 namespace vantrel {
 
 namespace {
-std::unique_ptr<Engine>& slot() {
-    static std::unique_ptr<Engine> e;
+// The running engine. A plain pointer, so that while an engine is being torn down (by reset,
+// or at exit) Engine::instance() still answers with it instead of making a new one.
+Engine*& slot() {
+    static Engine* e = nullptr;
     return e;
 }
+
+void destroyEngine() {
+    Engine*& e = slot();
+    delete e;
+    e = nullptr;
+}
+
+// Tears the last engine down at exit: made right after the first engine, so it runs before
+// the statics that engine's start made (the log among them) are gone.
+struct EngineAtExit {
+    ~EngineAtExit() { destroyEngine(); }
+};
+
 double systemUnixTime() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -34,28 +55,58 @@ void Time::reset() {
     _simulatedWallClock = false;
 }
 
-Engine::Engine() : _scene(std::make_unique<Scene>()) {
+Engine::Engine()
+    : _scene(std::make_unique<Scene>()), _tweens(new TweenManager()), _audio(new AudioEngine()) {
     Time::reset();
     Debug::setMainThread();
+    Stage::sScene = _scene.get();
+    Stage::sRoutines = &_routines;
+    Stage::sPaused = false;
+    TweenManager::sCurrent = _tweens.get();
+    AudioEngine::sCurrent = _audio.get();
 }
 
+Engine::~Engine() {
+    // The scene goes first, while the services its components talk to still exist.
+    _routines.clear();
+    _scene->destroyAll();
+    _scene.reset();
+    _tweens->killAll();
+    if (Stage::sRoutines == &_routines) {
+        Stage::sScene = nullptr;
+        Stage::sRoutines = nullptr;
+    }
+    if (TweenManager::sCurrent == _tweens.get()) TweenManager::sCurrent = nullptr;
+    if (AudioEngine::sCurrent == _audio.get()) AudioEngine::sCurrent = nullptr;
+    if (Screen::sBackend == _backend.get()) Screen::sBackend = nullptr;
+}
+
+// Rooms below the director that ask for the scene before any engine exists start one.
+bool Engine::installStage() {
+    Stage::sStart = [] { Engine::instance(); };
+    Stage::sQuit = [] { Engine::instance().requestQuit(); };
+    return true;
+}
+[[maybe_unused]] const bool kStageInstalled = Engine::installStage();
+
 Engine& Engine::instance() {
-    auto& e = slot();
-    if (!e) e.reset(new Engine());
+    Engine*& e = slot();
+    if (!e) {
+        e = new Engine();
+        static EngineAtExit atExit;
+    }
     return *e;
 }
 
 void Engine::reset() {
-    auto& e = slot();
-    if (e) {
-        e->_routines.clear();
-        e->_scene->destroyAll();
-    }
-    e.reset(new Engine());
+    destroyEngine();
+    ResetRegistry::resetAll();
+    instance();
 }
 
 void Engine::setBackend(std::unique_ptr<Backend> backend) {
     _backend = std::move(backend);
+    Screen::sBackend = _backend.get();
     Time::_simulatedWallClock = _backend && _backend->isHeadless();
     _screen = _backend ? _backend->screenSize() : glm::ivec2(0);
 }
@@ -64,8 +115,17 @@ void Engine::addSlotHook(FrameSlot slot, std::function<void()> hook) {
     (slot == FrameSlot::Tweens ? _tweenHooks : _renderHooks).push_back(std::move(hook));
 }
 
-glm::ivec2 Engine::screenSize() const { return _backend ? _backend->screenSize() : glm::ivec2(540, 960); }
-float Engine::dpi() const { return _backend ? _backend->dpi() : 160.0f; }
+void Engine::attachOffscreen(std::weak_ptr<OffscreenRenderer> renderer) { _offscreen.push_back(std::move(renderer)); }
+
+glm::ivec2 Engine::screenSize() const { return Screen::size(); }
+float Engine::dpi() const { return Screen::dpi(); }
+
+std::shared_ptr<OffscreenRenderer> OffscreenRenderer::attach() {
+    Engine& engine = Engine::instance();
+    auto r = std::make_shared<OffscreenRenderer>(engine.screenSize());
+    engine.attachOffscreen(r);
+    return r;
+}
 
 void Engine::dispatch(AppSignal s) {
     switch (s) {
@@ -82,11 +142,13 @@ void Engine::dispatch(AppSignal s) {
         case AppSignal::Paused:
             if (_paused) return;
             _paused = true;
+            Stage::sPaused = true;
             _scene->broadcastPause(true);
             break;
         case AppSignal::Resumed:
             if (!_paused) return;
             _paused = false;
+            Stage::sPaused = false;
             _scene->broadcastPause(false);
             break;
         case AppSignal::Quit: _quitRequested = true; break;
@@ -103,7 +165,7 @@ bool Engine::step() {
     for (AppSignal s : _signals) dispatch(s);
     if (glm::ivec2 screen = _backend->screenSize(); screen != _screen) {
         _screen = screen;
-        _screenSizeChanged.raise(screen);
+        Screen::onSizeChanged().raise(screen);
     }
 
     // 2. time
@@ -129,17 +191,33 @@ bool Engine::step() {
     _routines.tick(Time::_time, Time::_frameCount);
 
     // 6. tweens
+    _tweens->tick();
     for (size_t i = 0; i < _tweenHooks.size(); ++i) _tweenHooks[i]();
 
-    // 7. render
+    // 7. audio
+    _audio->frame();
+
+    // 8. render
     _backend->render(*_scene);
+    renderOffscreen();
     for (size_t i = 0; i < _renderHooks.size(); ++i) _renderHooks[i]();
 
-    // 8. destruction
+    // 9. destruction
     _scene->flushDestroyed();
 
     if (_quitRequested) finishQuit();
     return !_quit;
+}
+
+void Engine::renderOffscreen() {
+    std::erase_if(_offscreen, [](auto& w) { return w.expired(); });
+    // A renderer attached while drawing waits for the next frame.
+    const size_t n = _offscreen.size();
+    for (size_t i = 0; i < n; ++i)
+        if (auto r = _offscreen[i].lock()) {
+            r->resize(screenSize());
+            r->render(*_scene);
+        }
 }
 
 void Engine::finishQuit() {

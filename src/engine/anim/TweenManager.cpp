@@ -2,27 +2,21 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/Time.h"
 
 namespace vantrel {
 
 TweenManager& TweenManager::instance() {
-    static TweenManager m;
-    return m;
-}
-
-void TweenManager::attachToEngine() {
-    if (!_engineHook.expired()) return;
-    // A fresh engine: the old one's tweens belonged to its scene and clock.
-    _tweens.clear();
-    auto token = std::make_shared<char>(0);
-    _engineHook = token;
-    Engine::instance().addSlotHook(FrameSlot::Tweens, [token] { TweenManager::instance().tick(); });
+    if (!sCurrent) Stage::scene();  // starts the engine, which makes the manager
+    if (!sCurrent) {
+        static TweenManager* orphan = new TweenManager();  // a program without the director
+        return *orphan;
+    }
+    return *sCurrent;
 }
 
 void TweenManager::add(TweenPtr t) {
-    attachToEngine();
     t->_clockMark = Time::time();
     _tweens.push_back(std::move(t));
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Runs every playing tween once a frame, in the engine's tween slot, on game time.
+// Runs every playing tween once a frame, at the engine's tween step, on game time.
 //
-// The manager belongs to the current engine: it hooks itself into the tween slot when the
-// first tween is made for an engine, and an engine reset drops every tween of the old one.
+// The engine owns the manager: each engine makes its own at start and ticks it at its tween
+// step, so an engine reset drops every tween of the old one with the old manager.
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,7 @@ public:
         return t;
     }
 
-    // Advances every tween to the current game time (the tween slot calls it).
+    // Advances every tween to the current game time (the engine's tween step calls it).
     void tick();
 
     // Kills the playing tweens (not steps of sequences) bound to `target`; returns how many.
@@ -40,13 +40,13 @@ public:
     void seed(uint32_t s) { _random.seed(s); }
 
 private:
+    friend class Engine;
     TweenManager() = default;
     void add(TweenPtr t);
-    void attachToEngine();
 
     std::vector<TweenPtr> _tweens;
-    std::weak_ptr<void> _engineHook;  // expires when the engine that runs our hook is gone
     std::mt19937 _random{0x5eed};
+    static inline TweenManager* sCurrent = nullptr;  // the running engine's (set by the engine)
 };
 
 }  // namespace vantrel

@@ -3,9 +3,6 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Text.h"
 
 namespace vantrel::Tweens {
 
@@ -101,18 +98,8 @@ TweenPtr fontSize(std::function<float()> get, std::function<void(float)> set, fl
     return to<float>(std::move(get), std::move(set), end, duration, target);
 }
 
-TweenPtr fade(CanvasGroup& group, float end, float duration) {
-    CanvasGroup* g = &group;
-    return fade([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, end, duration, g);
-}
-TweenPtr fade(Graphic& graphic, float end, float duration) {
-    Graphic* g = &graphic;
-    return fade([g] { return g->color.a; }, [g](float a) { g->color.a = a; }, end, duration, g);
-}
-TweenPtr fontSize(Text& text, float end, float duration) {
-    Text* t = &text;
-    return fontSize([t] { return t->fontSize; }, [t](float v) { t->fontSize = v; }, end, duration, t);
-}
+// The interface tweens (fade of a group or graphic, font size of a text) live with the
+// interface toolkit: ui/InterfaceTweens.cpp.
 
 std::shared_ptr<ShakeTween> shake(ShakeTween::Channel channel, float duration, glm::vec3 strength, float vibrato,
                                   float randomness, bool snapping, bool fadeOut, const SceneThing* target) {

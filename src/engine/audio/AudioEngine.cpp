@@ -5,15 +5,21 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Engine.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Stage.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
 
 namespace vantrel {
 
 AudioEngine& AudioEngine::instance() {
-    static AudioEngine engine;
-    return engine;
+    if (!sCurrent) Stage::scene();  // starts the engine, which makes its audio engine
+    if (!sCurrent) {
+        static AudioEngine* orphan = new AudioEngine();  // a program without the director
+        return *orphan;
+    }
+    return *sCurrent;
 }
 
 AudioEngine::AudioEngine() {
@@ -61,8 +67,7 @@ void AudioEngine::applyClock(Clock clock) {
 // Headless runs keep game time; a window gets a device when one opens.
 void AudioEngine::chooseClock() {
     if (_clockFixed) return;
-    Engine& engine = Engine::instance();
-    const Backend* backend = engine.hasBackend() ? &engine.backend() : nullptr;
+    const Backend* backend = Screen::backend();
     bool headless = !backend || backend->isHeadless();
     if (_clockChosen && backend == _clockBackend && headless == _clockHeadless) return;
     _clockChosen = true;
@@ -112,17 +117,13 @@ void AudioEngine::closeDevice() {
 }
 
 void AudioEngine::ensureRunning() {
-    if (!_hookToken.expired()) return;
-    // A new engine instance: voices of the old one kept the old clock; they are over.
-    {
-        std::lock_guard guard(_lock);
-        for (auto& v : _voices) v->state = AudioVoice::State::Stopped;
-        _voices.clear();
-    }
-    auto token = std::make_shared<int>(0);
-    _hookToken = token;
-    Engine::instance().addSlotHook(FrameSlot::Tweens, [this, token] { tick(); });
+    if (_running) return;
+    _running = true;
     chooseClock();
+}
+
+void AudioEngine::frame() {
+    if (_running) tick();
 }
 
 void AudioEngine::tick() {
@@ -134,7 +135,7 @@ void AudioEngine::tick() {
     }
     _mixer.tick(Time::deltaTimeExact());
     if (_device) {
-        bool paused = Engine::instance().paused();
+        bool paused = Stage::paused();
         if (paused != _devicePaused) SDL_PauseAudioDevice(_device, paused ? 1 : 0);
         _devicePaused = paused;
     }

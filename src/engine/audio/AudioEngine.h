@@ -9,11 +9,11 @@
 //             Tests and tools choose it with setClock() to render offline through mix().
 // The clock is chosen for each backend the engine runs with, unless setClock() fixed it.
 //
-// Frame work: the first voice or transition of each engine instance adds a hook to that
-// instance's tween slot (Engine::reset() makes a new instance with no hooks; a token held by
-// the hook tells when that happened). The hook chooses the clock, removes ended voices,
-// ticks the mixer's snapshot transitions by the frame's game time, and holds the device
-// while the app is paused.
+// Frame work: the engine owns one audio engine per engine instance (Engine::reset() makes a
+// fresh one) and calls frame() at its audio step. Until the first voice or transition the step
+// does nothing, so a game that never plays a sound never opens a device; after it, the step
+// chooses the clock, removes ended voices, ticks the mixer's snapshot transitions by the
+// frame's game time, and holds the device while the app is paused.
 //
 // Threads: the main thread owns voices and the mixer; the audio thread only mixes. Every
 // voice field is read and written under the engine's lock.
@@ -67,10 +67,13 @@ public:
     // clock this only listens: voices keep their place.
     void mix(float* out, int frames);
 
-    // Makes sure this engine instance runs the frame hook.
+    // Starts the frame work (the first voice or transition calls it).
     void ensureRunning();
+    // The engine's audio step.
+    void frame();
 
 private:
+    friend class Engine;
     AudioEngine();
     void tick();
     void chooseClock();
@@ -95,7 +98,8 @@ private:
     bool _clockHeadless = true;
     uint32_t _device = 0;  // SDL_AudioDeviceID
     bool _devicePaused = false;
-    std::weak_ptr<int> _hookToken;
+    bool _running = false;
+    static inline AudioEngine* sCurrent = nullptr;  // the running engine's (set by the engine)
 };
 
 }  // namespace vantrel

@@ -41,13 +41,13 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Camera.h"
+#include "engine/paint/Rect.h"
 #include "engine/paint/PainterPaint.h"
 #include "engine/paint/PainterPath.h"
-#include "engine/render/RenderColor.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteTexture.h"
-#include "engine/text/TextFont.h"
+#include "engine/paint/Color.h"
+#include "engine/paint/Sprite.h"
+#include "engine/paint/SpriteTexture.h"
+#include "engine/paint/TextFont.h"
 
 namespace vantrel {
 

@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 
 namespace vantrel {
 

@@ -7,13 +7,18 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
-#include "engine/render/RenderBounds.h"
+#include "engine/scene/Scene.h"
+#include "engine/physics/Bounds.h"
 #include "engine/physics/Ray.h"
 
 namespace vantrel {
 
 class Collider : public Component {
 public:
+    // The scene lists enabled colliders (Scene::findObjectsOfType reads the list).
+    using ListedKind = Collider;
+    int listKind() const override { return Scene::kindId<Collider>(); }
+
     struct Hit {
         float distance;
         glm::vec3 point;

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "engine/physics/Collider.h"
-#include "engine/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace vantrel {
 
 std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, int layerMask) {
     std::vector<RaycastHit> hits;
     if (!(maxDistance >= 0.0f)) return hits;
-    for (Collider* c : Engine::instance().scene().findObjectsOfType<Collider>()) {
+    for (Collider* c : Stage::scene().findObjectsOfType<Collider>()) {
         if (!c->enabled() || !inMask(c->gameObject().layer(), layerMask)) continue;
         if (auto h = c->raycast(ray, maxDistance))
             hits.push_back(RaycastHit{c, h->point, h->normal, h->distance, &c->transform()});

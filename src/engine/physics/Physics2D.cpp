@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/physics/Collider2D.h"
-#include "engine/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace vantrel {
 
@@ -11,7 +12,7 @@ namespace {
 
 template <class Fn>
 void forEachCollider(int layerMask, Fn&& fn) {
-    for (Collider2D* c : Engine::instance().scene().findObjectsOfType<Collider2D>())
+    for (Collider2D* c : Stage::scene().findObjectsOfType<Collider2D>())
         if (c->enabled() && Physics::inMask(c->gameObject().layer(), layerMask)) fn(c);
 }
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "engine/Engine.h"
+#include "engine/scene/Stage.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 
@@ -72,6 +72,6 @@ bool Application::openURL(const std::string& url) {
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
-void Application::quit() { Engine::instance().requestQuit(); }
+void Application::quit() { Stage::requestQuit(); }
 
 }  // namespace vantrel

@@ -1,8 +1,13 @@
 #include "engine/platform/Input.h"
 
-#include "engine/ui/EventSystem.h"
+#include "engine/scene/ResetRegistry.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kInputResets = ResetRegistry::add("Input", [] {
+    Input::reset();
+});
 
 void TouchTracker::beginFrame(InputState& input) {
     for (auto it = touches.begin(); it != touches.end();) {
@@ -25,7 +30,6 @@ void TouchTracker::publish(InputState& input) const {
     for (auto& entry : touches) input.touches.push_back(entry.second);
 }
 
-bool Input::isPointerOverUI() { return EventSystem::isPointerOverUI(); }
-bool Input::isPointerOverUI(int fingerId) { return EventSystem::isPointerOverUI(fingerId); }
+// isPointerOverUI is the interface toolkit's question: ui/PointerOverUI.cpp answers it.
 
 }  // namespace vantrel

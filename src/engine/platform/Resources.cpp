@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/Engine.h"
+#include "engine/scene/Stage.h"
 #include "BuildSettings.h"
 #include "engine/platform/FileSystem.h"
 
@@ -69,7 +69,7 @@ bool Resources::hasTemplate(const std::string& path) { return templates().count(
 GameObject* Resources::instantiate(const std::string& path, Transform* parent) {
     auto it = templates().find(path);
     if (it == templates().end() || !it->second) return nullptr;
-    return it->second(Engine::instance().scene(), parent);
+    return it->second(Stage::scene(), parent);
 }
 
 std::vector<std::string> Resources::templatePaths() {

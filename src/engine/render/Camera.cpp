@@ -5,7 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/Scene.h"
 
 namespace vantrel {
@@ -16,21 +18,21 @@ const glm::mat4 kFlipZ = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f
 }  // namespace
 
 Camera* Camera::main() {
-    for (Camera* c : Engine::instance().scene().findObjectsOfType<Camera>())
+    for (Camera* c : Stage::scene().findObjectsOfType<Camera>())
         if (c->enabled() && c->gameObject().compareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : Engine::instance().scene().findObjectsOfType<Camera>())
+    for (Camera* c : Stage::scene().findObjectsOfType<Camera>())
         if (c->enabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
 Rect Camera::pixelRect() const {
-    glm::ivec2 s = Engine::instance().screenSize();
+    glm::ivec2 s = Screen::size();
     return Rect{rect.x * s.x, rect.y * s.y, rect.width * s.x, rect.height * s.y};
 }
 

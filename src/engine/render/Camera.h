@@ -12,20 +12,18 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
+#include "engine/paint/Rect.h"
 #include "engine/physics/Ray.h"
 
 namespace vantrel {
 
-// A rectangle in normalised (0..1) or pixel units, origin bottom-left.
-struct Rect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 1.0f;
-    float height = 1.0f;
-};
-
 class Camera : public Component {
 public:
+    // The scene lists enabled cameras (Scene::findObjectsOfType reads the list).
+    using ListedKind = Camera;
+    int listKind() const override { return Scene::kindId<Camera>(); }
+
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view height in world units
     float fieldOfView = 60.0f;      // vertical, in degrees

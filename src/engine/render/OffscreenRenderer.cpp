@@ -10,7 +10,6 @@
 #include <zlib.h>
 #endif
 
-#include "engine/Engine.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderContext.h"
@@ -99,19 +98,7 @@ bool OffscreenRenderer::capture(std::vector<uint8_t>& rgba, glm::ivec2& size) {
     return true;
 }
 
-std::shared_ptr<OffscreenRenderer> OffscreenRenderer::attach() {
-    Engine& engine = Engine::instance();
-    auto r = std::make_shared<OffscreenRenderer>(engine.screenSize());
-    std::weak_ptr<OffscreenRenderer> weak = r;
-    engine.addSlotHook(FrameSlot::Render, [weak] {
-        if (auto self = weak.lock()) {
-            Engine& e = Engine::instance();
-            self->resize(e.screenSize());
-            self->render(e.scene());
-        }
-    });
-    return r;
-}
+// attach() is defined by the director (Engine.cpp), which owns the attached renderers.
 
 namespace {
 

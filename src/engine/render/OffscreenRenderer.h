@@ -48,9 +48,9 @@ public:
     bool capture(std::vector<uint8_t>& rgba, glm::ivec2& size) override;
     RenderContext& context() { return *_context; }
 
-    // Hooks a renderer of the engine's screen size into the current engine's render step, so
-    // it draws every frame after the backend's own drawing. It lives as long as the returned
-    // pointer (and at most as long as the engine).
+    // A renderer of the engine's screen size that the current engine draws at its render step,
+    // after the backend's own drawing, as long as the returned pointer lives (and at most as
+    // long as the engine). Defined by the director, which owns the attached renderers.
     static std::shared_ptr<OffscreenRenderer> attach();
 
 private:

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 
 namespace vantrel {
 

@@ -3,7 +3,7 @@
 // particle's size, turned by its rotation, with `sprite` (a soft round dot when unset).
 
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
+#include "engine/paint/Sprite.h"
 
 namespace vantrel {
 

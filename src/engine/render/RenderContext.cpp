@@ -10,7 +10,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/RenderQuadBounds.h"
 #include "engine/render/RenderResample.h"
-#include "engine/text/TextGlyphCache.h"
+#include "engine/render/TextGlyphCache.h"
 
 namespace vantrel {
 

@@ -31,7 +31,7 @@
 #include "engine/render/RenderBakeCache.h"
 #include "engine/render/RenderCommandList.h"
 #include "engine/render/RenderUploadCache.h"
-#include "engine/render/SpriteTexture.h"
+#include "engine/paint/SpriteTexture.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

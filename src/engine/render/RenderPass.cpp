@@ -1,19 +1,18 @@
 #include "engine/render/RenderPass.h"
 
+#include "engine/render/RenderCanvas.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderOrder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/CanvasDraw.h"
-#include "engine/ui/CanvasUpdate.h"
 
 namespace vantrel {
 
 void RenderPass::render(Scene& scene, RenderContext& ctx) {
     ctx.beginFrame();
-    CanvasUpdate::run(scene);
+    if (RenderCanvas::layoutPass) RenderCanvas::layoutPass(scene);
     glm::ivec2 size = ctx.outputSize();
-    auto views = RenderOrder::build(scene, size);
+    const auto& views = RenderOrder::frame(scene, size, true);
     // Below every camera: black, unless the first camera paints the whole target anyway.
     const RenderOrderView& first = views.front();
     bool covered = first.camera && first.background.a >= 1.0f && first.view.viewport.x <= 0 &&
@@ -24,7 +23,7 @@ void RenderPass::render(Scene& scene, RenderContext& ctx) {
         ctx.pushClip(v.view.viewport);
         if (v.camera && v.background.a > 0.0f) ctx.fillRect(v.view.viewport, v.background, v.background.a >= 1.0f);
         for (const RenderItem& item : v.items) {
-            if (item.canvas) CanvasDraw::draw(*item.canvas, ctx, v.view);
+            if (item.canvas) item.canvas->drawCanvas(ctx, v.view);
             else item.renderer->draw(ctx, v.view, 1.0f);
         }
         ctx.popClip();

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/render/SpriteTexture.h"
+#include "engine/paint/SpriteTexture.h"
 
 namespace vantrel {
 

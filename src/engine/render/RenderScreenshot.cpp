@@ -1,6 +1,7 @@
 #include "engine/render/RenderScreenshot.h"
 
-#include "engine/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Stage.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderFrameSource.h"
 
@@ -11,10 +12,9 @@ bool saveScreenshot(const std::string& path) {
     glm::ivec2 size{0};
     if (RenderFrameSource* src = RenderFrameSource::current(); src && src->capture(rgba, size))
         return writePNG(path, rgba, size);
-    Engine& e = Engine::instance();
-    OffscreenRenderer r(e.screenSize());
+    OffscreenRenderer r(Screen::size());
     if (!r.ok()) return false;
-    r.render(e.scene());
+    r.render(Stage::scene());
     return r.savePNG(path);
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
-#include "engine/render/SpriteTexture.h"
+#include "engine/paint/SpriteTexture.h"
 
 namespace vantrel {
 

@@ -2,9 +2,9 @@
 // Draws a sprite in the world at its object's transform: the sprite's pivot on the object's
 // position, one sprite unit per world unit (scaled by the transform), tinted by `color`.
 
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
+#include "engine/paint/Sprite.h"
 
 namespace vantrel {
 

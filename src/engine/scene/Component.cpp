@@ -1,7 +1,8 @@
 #include "engine/scene/Component.h"
 
-#include "engine/Engine.h"
+#include "engine/scene/Routines.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace vantrel {
 
@@ -16,23 +17,30 @@ void Component::setEnabled(bool e) {
     if (_enabled == e) return;
     _enabled = e;
     if (_destroyPending || !_gameObject->activeInHierarchy()) return;
-    if (e && !_enabledCalled) {
-        _enabledCalled = true;
-        onEnable();
-    } else if (!e && _enabledCalled) {
-        _enabledCalled = false;
-        onDisable();
-    }
+    if (e && !_enabledCalled) enable();
+    else if (!e && _enabledCalled) disable();
+}
+
+void Component::enable() {
+    _enabledCalled = true;
+    _gameObject->scene().list(this);
+    onEnable();
+}
+
+void Component::disable() {
+    _enabledCalled = false;
+    _gameObject->scene().unlist(this);
+    onDisable();
 }
 
 void Component::waitSeconds(double seconds, std::function<void()> then) {
-    Engine::instance().routines().waitSeconds(this, seconds, std::move(then));
+    Stage::routines().waitSeconds(this, seconds, std::move(then));
 }
 void Component::waitNextFrame(std::function<void()> then) {
-    Engine::instance().routines().waitNextFrame(this, std::move(then));
+    Stage::routines().waitNextFrame(this, std::move(then));
 }
 void Component::waitUntil(std::function<bool()> condition, std::function<void()> then) {
-    Engine::instance().routines().waitUntil(this, std::move(condition), std::move(then));
+    Stage::routines().waitUntil(this, std::move(condition), std::move(then));
 }
 
 }  // namespace vantrel

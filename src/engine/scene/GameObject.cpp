@@ -14,14 +14,12 @@ GameObject::~GameObject() = default;
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
+    raw->_sequence = _scene->nextSequence();
     _components.push_back(std::move(c));
     if (_activeInHierarchy && !_destroyPending) {
         raw->_awoken = true;
         raw->awake();
-        if (raw->_enabled && !raw->_destroyPending && _activeInHierarchy) {
-            raw->_enabledCalled = true;
-            raw->onEnable();
-        }
+        if (raw->_enabled && !raw->_destroyPending && _activeInHierarchy) raw->enable();
     }
 }
 
@@ -49,13 +47,9 @@ void GameObject::hierarchyActiveChanged(bool wasActive) {
                     c->_awoken = true;
                     c->awake();
                 }
-                if (c->_enabled && !c->_enabledCalled && _activeInHierarchy) {
-                    c->_enabledCalled = true;
-                    c->onEnable();
-                }
+                if (c->_enabled && !c->_enabledCalled && _activeInHierarchy) c->enable();
             } else if (c->_enabledCalled) {
-                c->_enabledCalled = false;
-                c->onDisable();
+                c->disable();
             }
         }
     }

@@ -118,6 +118,7 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyPending = false;
     bool _dontDestroyOnLoad = false;
+    uint64_t _sequence = 0;  // creation order across the scene
 };
 
 template <class T>

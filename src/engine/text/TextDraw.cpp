@@ -7,7 +7,7 @@
 
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderView.h"
-#include "engine/text/TextGlyphCache.h"
+#include "engine/render/TextGlyphCache.h"
 
 namespace vantrel {
 

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 #include "engine/text/TextLayout.h"
 
 namespace vantrel {

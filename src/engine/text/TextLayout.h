@@ -8,8 +8,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/RenderColor.h"
-#include "engine/text/TextFont.h"
+#include "engine/paint/Color.h"
+#include "engine/paint/TextFont.h"
 #include "engine/text/TextMarkup.h"
 
 namespace vantrel {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/RenderColor.h"
-#include "engine/text/TextFont.h"
+#include "engine/paint/Color.h"
+#include "engine/paint/TextFont.h"
 
 namespace vantrel {
 

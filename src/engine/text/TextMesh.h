@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/TextLayout.h"
 

@@ -1,8 +1,10 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/render/Camera.h"
-#include "engine/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasDraw.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/EventSystem.h"
@@ -63,7 +65,7 @@ float Canvas::scaleFactor() {
     if (mode == RenderMode::WorldSpace) return 1.0f;
     auto* scaler = root->gameObject().getComponent<CanvasScaler>();
     if (!scaler || !scaler->enabled()) return 1.0f;
-    glm::vec2 screen = glm::vec2(Engine::instance().screenSize());
+    glm::vec2 screen = glm::vec2(Screen::size());
     if (mode == RenderMode::ScreenSpaceCamera) {
         Rect r = root->worldCamera->pixelRect();
         screen = {r.width, r.height};
@@ -71,8 +73,16 @@ float Canvas::scaleFactor() {
     return scaler->computeScaleFactor(screen);
 }
 
-void Canvas::forceUpdateCanvases() { CanvasUpdate::run(Engine::instance().scene()); }
+void Canvas::forceUpdateCanvases() { CanvasUpdate::run(Stage::scene()); }
 
-void Canvas::awake() { EventSystem::ensure(scene()); }
+void Canvas::awake() {
+    RenderCanvas::layoutPass = &CanvasUpdate::run;
+    EventSystem::ensure(scene());
+}
+
+int Canvas::sortingLayerValue() { return SortingLayer::layerValue(sortingLayerID); }
+Camera* Canvas::placementCamera() { return rootCanvas()->worldCamera.get(); }
+int Canvas::placementLayer() { return rootCanvas()->gameObject().layer(); }
+void Canvas::drawCanvas(RenderContext& context, const RenderView& view) { CanvasDraw::draw(*this, context, view); }
 
 }  // namespace vantrel

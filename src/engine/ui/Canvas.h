@@ -18,18 +18,19 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/RenderCanvas.h"
+#include "engine/render/RenderSortingLayer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "engine/render/RenderSortingLayer.h"
 
 namespace vantrel {
 
 class Camera;
 class RectTransform;
 
-enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+// RenderMode (ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace) comes with RenderCanvas.h.
 
-class Canvas : public Component {
+class Canvas : public RenderCanvas {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera;
@@ -60,6 +61,16 @@ public:
     static void forceUpdateCanvases();
 
     void awake() override;
+
+    // What the render order reads (RenderCanvas).
+    bool drawsAsItem() override { return enabled() && sortsOnItsOwn(); }
+    RenderMode placementMode() override { return effectiveRenderMode(); }
+    int sortingLayerValue() override;
+    int sortingOrderValue() override { return sortingOrder; }
+    Camera* placementCamera() override;
+    float placementDistance() override { return rootCanvas()->planeDistance; }
+    int placementLayer() override;
+    void drawCanvas(RenderContext& context, const RenderView& view) override;
 };
 
 }  // namespace vantrel

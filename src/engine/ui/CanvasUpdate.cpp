@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
-#include "engine/Engine.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
@@ -31,7 +31,7 @@ void driveRoot(Canvas& c) {
     rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
     rt->anchoredPosition = {0, 0};
     if (mode == RenderMode::ScreenSpaceOverlay) {
-        glm::vec2 screen = glm::vec2(Engine::instance().screenSize());
+        glm::vec2 screen = glm::vec2(Screen::size());
         rt->sizeDelta = screen / sf;
         rt->setPosition({screen * 0.5f, 0.0f});
         rt->setRotation(glm::quat(1, 0, 0, 0));

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Stage.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderOrder.h"
 #include "engine/scene/Scene.h"
@@ -14,11 +15,6 @@
 namespace vantrel {
 
 namespace {
-Ref<EventSystem>& currentSlot() {
-    static Ref<EventSystem> c;
-    return c;
-}
-
 bool isAncestorOrSelf(const GameObject* a, const GameObject* of) {
     for (const Transform* t = of ? &of->transform() : nullptr; t; t = t->parent())
         if (&t->gameObject() == a) return true;
@@ -27,10 +23,9 @@ bool isAncestorOrSelf(const GameObject* a, const GameObject* of) {
 }  // namespace
 
 EventSystem* EventSystem::current() {
-    EventSystem* e = currentSlot().get();
-    if (e && !e->destroyPending()) return e;
-    currentSlot() = Engine::instance().scene().findObjectOfType<EventSystem>();
-    return currentSlot().get();
+    if (sCurrent && !sCurrent->destroyPending()) return sCurrent;
+    sCurrent = Stage::scene().findObjectOfType<EventSystem>();
+    return sCurrent;
 }
 
 EventSystem* EventSystem::ensure(Scene& scene) {
@@ -39,29 +34,31 @@ EventSystem* EventSystem::ensure(Scene& scene) {
 }
 
 void EventSystem::awake() {
-    if (!currentSlot() || currentSlot()->destroyPending()) currentSlot() = this;
+    if (!sCurrent || sCurrent->destroyPending()) sCurrent = this;
 }
 
 void EventSystem::onDestroy() {
-    if (currentSlot().get() == this) currentSlot().reset();
+    if (sCurrent == this) sCurrent = nullptr;
 }
 
 float EventSystem::dragThreshold() const {
-    return pixelDragThreshold * std::max(1.0f, Engine::instance().dpi() / 160.0f);
+    return pixelDragThreshold * std::max(1.0f, Screen::dpi() / 160.0f);
 }
 
 std::vector<RaycastResult> EventSystem::raycastAll(glm::vec2 screen) {
-    Scene& scene = Engine::instance().scene();
+    Scene& scene = Stage::scene();
     CanvasUpdate::ensure(scene);
     std::vector<RaycastResult> out;
-    auto views = RenderOrder::build(scene, Engine::instance().screenSize());
+    const auto& views = RenderOrder::frame(scene, Screen::size());
     for (auto v = views.rbegin(); v != views.rend(); ++v) {
         for (auto it = v->items.rbegin(); it != v->items.rend(); ++it) {
-            if (!it->canvas) continue;
+            auto* found = it->canvas ? dynamic_cast<Canvas*>(it->canvas) : nullptr;
+            if (!found) continue;
+            Canvas& canvas = *found;
             Camera* cam = v->camera;
-            if (it->canvas->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay) cam = nullptr;
+            if (canvas.effectiveRenderMode() == RenderMode::ScreenSpaceOverlay) cam = nullptr;
             std::vector<Graphic*> hits;
-            CanvasDraw::raycast(*it->canvas, v->view, cam, screen, hits);
+            CanvasDraw::raycast(canvas, v->view, cam, screen, hits);
             for (Graphic* g : hits) out.push_back({g, &g->gameObject(), cam});
         }
     }

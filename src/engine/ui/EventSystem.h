@@ -67,6 +67,9 @@ private:
     void release(PointerEventData& p, GameObject* hit);
 
     std::map<int, PointerEventData> _pointers;
+    // The current one: a plain pointer that its own onDestroy clears, so a scene torn down
+    // late (even during static destruction) never reads a slot that died before it.
+    static inline EventSystem* sCurrent = nullptr;
 };
 
 }  // namespace vantrel

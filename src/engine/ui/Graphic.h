@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 
 namespace vantrel {
 

@@ -7,7 +7,7 @@
 // Sprite pixels map to canvas units at 100 per unit (sprite pixelsPerUnit and
 // pixelsPerUnitMultiplier change that for sliced corners).
 
-#include "engine/render/Sprite.h"
+#include "engine/paint/Sprite.h"
 #include "engine/render/SpriteDraw.h"
 #include "engine/ui/Graphic.h"
 

@@ -4,7 +4,7 @@
 // (mouse over), pressed, disabled. Tints fade over colors.fadeDuration.
 
 #include "engine/scene/Object.h"
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 

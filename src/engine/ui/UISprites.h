@@ -5,7 +5,7 @@
 //   UISprites::circle()             a disc
 // Each is made once per radius and shared.
 
-#include "engine/render/Sprite.h"
+#include "engine/paint/Sprite.h"
 
 namespace vantrel {
 

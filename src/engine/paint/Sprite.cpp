@@ -1,4 +1,4 @@
-#include "engine/render/Sprite.h"
+#include "engine/paint/Sprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "engine/text/TextGlyphCache.h"
+#include "engine/render/TextGlyphCache.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/text/TextFont.h"
+#include "engine/paint/TextFont.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,4 +1,4 @@
-#include "engine/render/SpriteTexture.h"
+#include "engine/paint/SpriteTexture.h"
 
 #include <algorithm>
 #include <atomic>

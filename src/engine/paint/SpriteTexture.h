@@ -1,0 +1,46 @@
+#pragma once
+// The pixels a sprite draws from: RGBA, 8 bits a channel, straight (not premultiplied) alpha,
+// rows stored from the top. Renderers upload a texture once and keep it while it is in use;
+// smaller copies for drawing it small are made on first need.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace vantrel {
+
+class SpriteTexture {
+public:
+    // `rgba` holds width x height pixels, 4 bytes each, top row first. A short buffer is
+    // padded with transparent pixels.
+    SpriteTexture(int width, int height, std::vector<uint8_t> rgba);
+    SpriteTexture(const SpriteTexture&) = delete;
+    SpriteTexture& operator=(const SpriteTexture&) = delete;
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    const std::vector<uint8_t>& pixels() const { return _pixels; }
+    // The colour at (x, y), counted from the top-left; transparent outside.
+    glm::vec4 pixel(int x, int y) const;
+    // Unique for the life of the process: renderers key their uploads on it.
+    uint64_t id() const { return _id; }
+
+    // Level 0 is this texture; level n is half the size of level n-1 (at least 1x1), averaged
+    // with alpha weighting so transparent pixels do not darken edges.
+    const SpriteTexture& level(int n) const;
+    int levelCount() const;
+
+    // A 4x4 opaque white texture, for plain coloured quads.
+    static std::shared_ptr<SpriteTexture> white();
+
+private:
+    int _width;
+    int _height;
+    std::vector<uint8_t> _pixels;
+    uint64_t _id;
+    mutable std::vector<std::unique_ptr<SpriteTexture>> _levels;  // levels 1..n, made on demand
+};
+
+}  // namespace vantrel

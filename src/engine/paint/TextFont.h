@@ -1,0 +1,70 @@
+#pragma once
+// The two font faces of the game, DejaVu Sans regular and bold, shared by text layout, the
+// glyph caches of renderers and the Painter.
+//
+// The files are looked up as assets ("fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf": the
+// assets folder, then the build's copied assets, then the source tree), and then in the system
+// font folder. A face that cannot be opened logs one error and reads as null: text then draws
+// nothing and measures as empty.
+//
+// Metrics are given for a font size of 1 (multiply by the size in your units); they are
+// measured once at a large reference size, so layout does not depend on the size text ends up
+// on screen.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace vantrel {
+
+enum class FontStyle { Normal, Bold };
+
+class TextFont {
+public:
+    // The face, opened on first use; null when it cannot be.
+    static TextFont* get(FontStyle style);
+    // Where the face's file was found, or empty.
+    static std::string findFile(FontStyle style);
+
+    float ascent() const { return _ascent; }    // above the baseline, at size 1
+    float descent() const { return _descent; }  // below the baseline (positive), at size 1
+    float lineHeight() const { return _lineHeight; }
+    float advance(char32_t c) const;
+    float kerning(char32_t left, char32_t right) const;
+    bool hasGlyph(char32_t c) const;
+
+    // One glyph rasterised at a whole pixel size: white with coverage in `alpha`, placed with
+    // its top-left corner `left` pixels right of the pen and `top` pixels above the baseline.
+    struct Bitmap {
+        int width = 0;
+        int height = 0;
+        int left = 0;
+        int top = 0;
+        std::vector<uint8_t> alpha;
+    };
+    Bitmap renderGlyph(char32_t c, int pixelSize);
+    // A whole line in one bitmap (for the Painter); left is the pen start, top above the baseline.
+    Bitmap renderLine(std::string_view utf8, int pixelSize);
+
+    ~TextFont();
+
+private:
+    TextFont(_TTF_Font* reference, _TTF_Font* sized);
+    void useSize(int pixelSize);
+
+    _TTF_Font* _reference;  // metrics
+    _TTF_Font* _sized;      // rasterising, resized as needed
+    int _sizedPixels = 0;
+    float _ascent = 0, _descent = 0, _lineHeight = 0;
+    mutable std::unordered_map<char32_t, float> _advances;
+};
+
+// UTF-8 to code points; malformed bytes become U+FFFD.
+std::u32string decodeUtf8(std::string_view s);
+std::string encodeUtf8(std::u32string_view s);
+
+}  // namespace vantrel
