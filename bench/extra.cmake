@@ -11,6 +11,11 @@ if(TARGET bench_render)
     target_compile_definitions(bench_render PRIVATE VANTREL_EXE="$<TARGET_FILE:vantrel>")
   endif()
 endif()
+# bench_game_audio downloads from a real vantrel-server on loopback.
+if(TARGET bench_game_audio AND TARGET vantrel-server)
+  add_dependencies(bench_game_audio vantrel-server)
+  target_compile_definitions(bench_game_audio PRIVATE VANTREL_SERVER_EXE="$<TARGET_FILE:vantrel-server>")
+endif()
 # The windowed whole-process scenarios (window_bench.sh): the bare SDL2 floor window and the
 # runner that measures a game command line against it.
 add_executable(floor_window ${CMAKE_CURRENT_SOURCE_DIR}/floor_window.cpp)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game from a build folder. When the reference server is built, it runs on
-# loopback for the length of the game (the shipped game data, a database in the data folder)
-# and stops when the game exits; without it the game plays offline.
+# loopback for the length of the game (the shipped game data, a database in the data folder,
+# the build's synthesised music served under /audio/) and stops when the game exits; without
+# it the game plays offline.
 set -euo pipefail
 builddir="$1"; shift
 game="$builddir/src/app/vantrel"
@@ -21,7 +22,7 @@ endpoint=()
 if [ -x "$server" ] && [[ " $* " != *" --endpoint "* ]]; then
   log="$datadir/server.log"
   "$server" --listen 127.0.0.1:0 --game-data "$(dirname "$0")/../assets/typeData.json" \
-    --db "$datadir/server.db" >"$log" 2>&1 &
+    --db "$datadir/server.db" --audio-dir "$builddir/assets/audio" >"$log" 2>&1 &
   server_pid=$!
   trap 'kill -TERM "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
   for _ in $(seq 1 100); do

@@ -5,6 +5,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/scene/JsonDepth.h"
+
 namespace vantrel::server {
 
 using Json = nlohmann::ordered_json;
@@ -60,7 +62,7 @@ void GameDataSource::reload(const FileState& seen) {
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::string text = buffer.str();
-    Json doc = Json::parse(text, nullptr, false);
+    Json doc = json::parseOutside<Json>(text).value_or(Json(Json::value_t::discarded));
     if (!in || doc.is_discarded() || !doc.is_object() || !doc.contains("data") || !doc["data"].is_object()) {
         spdlog::error("game data {} is not a JSON object with a \"data\" object; {}", _path.string(),
                       _document ? "still serving the last good copy" : "no game data to serve");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Printable.h"
+#include "engine/scene/JsonDepth.h"
 
 namespace vantrel::server {
 
@@ -177,8 +178,12 @@ Answer RequestHandler::errorAnswer(std::string_view code, std::string_view messa
 
 Outcome RequestHandler::handle(std::string_view frame) const {
     static const std::string kNoCallback;
-    Json json = Json::parse(frame, nullptr, false);
-    if (json.is_discarded()) return refused("not_json", "frame is not JSON", kNoCallback);
+    auto parsed = json::parseOutside<Json>(frame);
+    if (!parsed) {
+        if (!json::depthWithin(frame)) return refused("too_deep", "frame is " + json::tooDeepMessage(), kNoCallback);
+        return refused("not_json", "frame is not JSON", kNoCallback);
+    }
+    const Json& json = *parsed;
     if (!json.is_object()) return refused("not_object", "frame is not a JSON object", kNoCallback);
 
     std::string callbackJson;

@@ -27,6 +27,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "AudioHttp.h"
 #include "Printable.h"
 #include "RequestHandler.h"
 #include "Store.h"
@@ -43,6 +44,7 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
+constexpr auto kFileSendTimeout = std::chrono::seconds(120);
 constexpr int kLoggedProblemsPerConnection = 10;
 constexpr std::size_t kKeptReadBuffer = 64 * 1024;
 const char* const kPath = "/prod/";
@@ -58,11 +60,12 @@ public:
 
 struct WsServer::Impl {
     Impl(ServerOptions o, RequestHandler& h, Store& s)
-        : options(std::move(o)), handler(h), store(s), ioc(std::max(1, options.threads)) {}
+        : options(std::move(o)), handler(h), store(s), audio(options.audioDir), ioc(std::max(1, options.threads)) {}
 
     ServerOptions options;
     RequestHandler& handler;
     Store& store;
+    AudioFiles audio;
 
     std::atomic<std::uint64_t> connections{0}, frames{0}, refused{0}, storePauses{0};
     std::atomic<bool> stopping{false};
@@ -160,6 +163,7 @@ private:
         std::string_view target(req.target().data(), req.target().size());
         std::string_view path = target.substr(0, target.find('?'));
         if (!websocket::is_upgrade(req)) {
+            if (AudioFiles::handles(target)) return answerAudio();
             spdlog::warn("{}: plain HTTP request for {}, refused", tag(), printable(target));
             return refuseHttp(http::status::upgrade_required, "WebSocket only\n");
         }
@@ -185,6 +189,31 @@ private:
         res->keep_alive(false);
         res->body() = body;
         res->prepare_payload();
+        http::async_write(_ws.next_layer(), *res,
+                          [self = this->shared_from_this(), res](beast::error_code, std::size_t) {
+                              beast::error_code ignored;
+                              beast::get_lowest_layer(self->_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+                          });
+    }
+
+    // A plain GET of an audio file; the connection closes after the answer.
+    void answerAudio() {
+        auto& req = _parser->get();
+        auto view = [](auto s) { return std::string_view(s.data(), s.size()); };
+        HttpRequestView request{view(req.method_string()), view(req.target()), view(req[http::field::if_none_match])};
+        HttpAnswer a = _server.audio.answer(request);
+        spdlog::info("{}: {} {} -> {} ({} bytes{}{})", tag(), printable(request.method, 16), printable(request.target),
+                     a.status, a.sendBody ? a.contentLength : 0, a.note.empty() ? "" : ", ", a.note);
+        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(a.status), req.version());
+        res->set(http::field::server, "vantrel-server");
+        res->set(http::field::content_type, a.contentType);
+        if (!a.etag.empty()) res->set(http::field::etag, a.etag);
+        if (!a.allow.empty()) res->set(http::field::allow, a.allow);
+        res->keep_alive(false);
+        if (a.sendBody) res->body() = std::move(a.body);
+        if (a.status != 304) res->content_length(a.contentLength);
+        // A file takes longer to send than a handshake answer.
+        beast::get_lowest_layer(_ws).expires_after(kFileSendTimeout);
         http::async_write(_ws.next_layer(), *res,
                           [self = this->shared_from_this(), res](beast::error_code, std::size_t) {
                               beast::error_code ignored;

@@ -5,10 +5,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AudioSetup.h"
+#include "ads/AdsBoot.h"
 #include "app/AppWindow.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
+#include "app/TestHooks.h"
+#include "screens/main/UIMain.h"
 #include "art/Art.h"
+#include "audio/AudioDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
@@ -28,6 +33,7 @@
 #include "gamedata/TypeSelect.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Time.h"
+#include "flow/GameSetup.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
 
@@ -44,7 +50,18 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
     cli.add_flag("--gallery", out.gallery, "Show every piece of art and every widget on one screen");
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
-    cli.add_option("--at", out.screenshotAt, "Game time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--at", out.screenshotAt, "Game time of the screenshot and the scene dump in seconds")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--dump-scene", out.dumpScene,
+                   "Write the active objects (path, name, screen rectangle [x, y, w, h] in window pixels from "
+                   "the top left, text) as a JSON array at --at seconds");
+    cli.add_option("--input", out.input,
+                   "Feed timed pointer events from a JSON array [{\"at\": SECONDS, \"kind\": \"down\"|\"move\"|\"up\", "
+                   "\"x\": PX, \"y\": PX}] (window pixels from the top left) as the mouse's left button");
+    cli.add_option("--ads", out.ads,
+                   "Ad service: \"house\" shows the studio's own promotions (the default on the desktop), "
+                   "\"none\" runs as a device without ads (every ad succeeds at once)")
+        ->check(CLI::IsMember({"house", "none"}));
     cli.add_option("--frame-stats", out.frameStats,
                    "At exit, write the window's frame times (JSON: p50/p99 of frame intervals and work)");
     cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
@@ -91,11 +108,14 @@ void wireBootServices(const AppOptions& options) {
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
+    wireRemoteAudio();
+    wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
 void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
     registerArt();
+    buildAudioPlayers(scene);
     if (options.gallery) {
         buildGallery(scene);
         return;
@@ -108,11 +128,16 @@ void buildMainScene(const AppOptions& options) {
         TypeRowPtr row = TypeSelect::Select("backgrounds", Value(Settings::DefaultBackground));
         if (SpritePtr picture = row ? row->getImage("flat") : nullptr) background->sprite = picture;
     });
+    UIMain::Register();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
+    addGameFlow(*root, presentation.background);
+    addMainMusicContext(*root);
 }
 
 int runApp(const AppOptions& options) {
+    TestHooks hooks(options);
+    if (auto stop = hooks.prepare()) return *stop;
     std::string dir = options.dataDir.empty() ? Application::defaultDataPath() : options.dataDir;
     std::string error;
     if (!Application::setPersistentDataPath(dir, &error)) {
@@ -140,11 +165,12 @@ int runApp(const AppOptions& options) {
 
     wireBootServices(options);
     buildMainScene(options);
+    hooks.start();
 
     bool shot = options.screenshot.empty();
     int exitCode = 0;
     while (engine.step()) {
-        if (!shot && Time::time() >= options.screenshotAt - 1e-9) {
+        if (!shot && Time::unscaledTime() >= options.screenshotAt - 1e-9) {
             shot = true;
             if (saveScreenshot(options.screenshot)) {
                 Debug::log("Screenshot written to " + options.screenshot);
@@ -155,7 +181,8 @@ int runApp(const AppOptions& options) {
             // A headless run made for its picture ends with it.
             if (headless && !options.seconds) engine.requestQuit();
         }
-        if (options.seconds && Time::time() >= *options.seconds - 1e-9) engine.requestQuit();
+        if (!hooks.afterFrame(headless)) exitCode = 1;
+        if (options.seconds && Time::unscaledTime() >= *options.seconds - 1e-9) engine.requestQuit();
     }
     if (!options.frameStats.empty() && !writeFrameStats(options.frameStats)) exitCode = 1;
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
@@ -163,6 +190,7 @@ int runApp(const AppOptions& options) {
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
+    AudioDownload::shutdown();
     return exitCode;
 }
 

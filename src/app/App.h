@@ -16,8 +16,11 @@ struct AppOptions {
     glm::ivec2 size{540, 960};
     bool gallery = false;
     std::string screenshot;  // write a PNG of the frame at `screenshotAt`
-    double screenshotAt = 0.0;
-    std::string frameStats;  // write the window's frame statistics here at exit
+    double screenshotAt = 0.0;  // also the time of the scene dump
+    std::string dumpScene;      // write the scene's objects as JSON at `screenshotAt`
+    std::string input;          // a JSON file of timed pointer events
+    std::string ads = "house";  // the ad service: "house" or "none"
+    std::string frameStats;     // write the window's frame statistics here at exit
     std::string endpoint;  // gateway URL override
     std::string caFile;    // an extra certificate authority for a development server
 };

@@ -51,6 +51,9 @@ void Time::reset() {
     _deltaTime = 0;
     _realtime = 0;
     _frameCount = 0;
+    _timeScale = 1;
+    _unscaledTime = 0;
+    _unscaledDeltaTime = 0;
     _unixAtStart = systemUnixTime();
     _simulatedWallClock = false;
 }
@@ -173,6 +176,9 @@ bool Engine::step() {
     double real = std::max(0.0, _backend->frameTime());
     double dt = std::min(real, Time::maximumDeltaTime);
     Time::_realtime += real + _backend->takeSkippedRealTime();
+    Time::_unscaledDeltaTime = dt;
+    Time::_unscaledTime += dt;
+    dt *= Time::_timeScale;
     Time::_deltaTime = dt;
     Time::_time += dt;
     Time::_frameCount += 1;
@@ -228,8 +234,9 @@ void Engine::finishQuit() {
 }
 
 void Engine::runFor(double seconds) {
-    double end = Time::time() + seconds - 1e-9;
-    while (Time::time() < end && step()) {
+    // On the unscaled clock, so a run also ends while game time stands still.
+    double end = Time::unscaledTime() + seconds - 1e-9;
+    while (Time::unscaledTime() < end && step()) {
     }
 }
 

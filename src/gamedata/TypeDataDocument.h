@@ -6,18 +6,17 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/scene/JsonDepth.h"
 #include "engine/scene/Value.h"
 
 namespace vantrel {
 
 class TypeDataDocument {
 public:
-    static constexpr int kMaxDepth = 128;
+    static constexpr int kMaxDepth = json::kMaxDepth;
 
     // The parsed JSON, or none when the text is not JSON or nests deeper than kMaxDepth.
     static std::optional<Value> Parse(std::string_view text);
-    // Whether brackets outside strings nest at most maxDepth deep.
-    static bool DepthWithin(std::string_view text, int maxDepth);
 };
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/JsonDepth.h"
 
 namespace vantrel {
 namespace {
@@ -147,10 +148,18 @@ void Gateway::OnSocketOpen() {
 }
 
 void Gateway::OnSocketMessage(const std::string& body) {
-    Value doc = Value::parse(body, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return;
+    auto parsed = json::parseOutside<Value>(body);
+    if (!parsed) {
+        // Not JSON, or nested deeper than any answer is: nothing of it is used.
+        if (!json::depthWithin(body)) Debug::log("Ignored a gateway message: " + json::tooDeepMessage());
+        return;
+    }
+    Value doc = std::move(*parsed);
+    if (!doc.is_object()) return;
     auto it = doc.find("_callback");
     if (it == doc.end()) return;
+    // A request id is a number or a text holding one; anything else names no request.
+    if (!it->is_number() && !it->is_string()) return;
     int32_t id;
     try {
         id = toInt32(Value(toText(*it)));

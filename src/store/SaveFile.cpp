@@ -6,6 +6,7 @@
 #include "BuildSettings.h"
 #include "core/Helpers.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/JsonDepth.h"
 
 namespace vantrel {
 namespace {
@@ -70,13 +71,13 @@ std::string SaveFile::wrap(const std::string& documentJson) {
 std::optional<Value> SaveFile::decode(const std::string& text, const std::string& source) {
     std::string_view ownD, ownS;
     if (splitOwnFormat(text, ownD, ownS)) return decodeData(ownD, ownS);
-    Value file;
-    try {
-        file = Value::parse(text);
-    } catch (const Value::exception& e) {  // parse errors, and numbers too large to hold
-        Debug::logError(source.empty() ? std::string(e.what()) : source + ": " + e.what());
+    std::string error;
+    auto parsed = json::parseOutside<Value>(text, &error);
+    if (!parsed) {
+        Debug::logError(source.empty() ? error : source + ": " + error);
         return std::nullopt;
     }
+    const Value& file = *parsed;
     if (!file.is_object() || !file.contains("v") || !file.contains("s") || !file.contains("d")) return std::nullopt;
     const Value& d = file["d"];
     const Value& s = file["s"];
@@ -86,13 +87,15 @@ std::optional<Value> SaveFile::decode(const std::string& text, const std::string
 
 std::optional<Value> SaveFile::decodeData(std::string_view data, std::string_view signature) {
     if (sign(data) != signature) return std::nullopt;
+    std::string inner;
     try {
-        Value document = Value::parse(Helpers::Base64Decode(data));
-        if (!document.is_object()) return std::nullopt;
-        return document;
+        inner = Helpers::Base64Decode(data);
     } catch (const std::exception&) {
-        return std::nullopt;  // not Base64, or not JSON inside
+        return std::nullopt;  // not Base64
     }
+    auto document = json::parseOutside<Value>(inner);
+    if (!document || !document->is_object()) return std::nullopt;  // not JSON inside, or too deep
+    return document;
 }
 
 }  // namespace vantrel

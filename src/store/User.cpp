@@ -1,5 +1,7 @@
 #include "store/User.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/platform/Log.h"
@@ -13,6 +15,18 @@ ZorvaneRowSet& User::required(const std::string& name) {
     ZorvaneRowSet* set = rowSet(name);
     if (!set) throw std::logic_error("the record schema of User has no row set " + name);
     return *set;
+}
+
+float User::nextCost(int32_t typeId) {
+    int32_t bought = loot_stats().get(typeId)->get<int32_t>("bought");
+    TypeRowPtr t = TypeSelect::Select("loots", Value(typeId));
+    if (!t || !t->has("base_price") || !t->has("price_increase")) {
+        Debug::logError("No price for loot type " + std::to_string(typeId));
+        return std::numeric_limits<float>::infinity();
+    }
+    float raw = t->get<float>("base_price") * std::pow(t->get<float>("price_increase"), static_cast<float>(bought));
+    // nearbyint rounds in the current mode, which is to-nearest-even unless someone changed it.
+    return std::nearbyint(raw);
 }
 
 void User::sanitize() {

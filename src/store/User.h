@@ -2,6 +2,7 @@
 // The player's record: platforms, loots, currencies (row 1 "amount" is the coin balance),
 // loot_stats, stats, and the default row of small per-player values.
 
+#include <cstdint>
 #include <string>
 
 #include "store/ZorvaneObject.h"
@@ -19,6 +20,12 @@ public:
     ZorvaneRowSet& loots() { return required("loots"); }
     ZorvaneRowSet& loot_stats() { return required("loot_stats"); }
     ZorvaneRowSet& stats() { return required("stats"); }
+
+    // The price of the next purchase of loot level `typeId`: "base_price" x "price_increase"
+    // to the power of the level's `bought`, in 32-bit floating point, rounded to the nearest
+    // whole number (ties to even). A level the game data does not have logs an error and
+    // costs infinity, so it can never be bought.
+    float nextCost(int32_t typeId);
 
     // Repairs the links between loot and platforms: a loot whose platform does not point back
     // moves to the first empty platform ("SANITIZED"); a platform without a game-data row gets

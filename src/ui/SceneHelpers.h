@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "audio/AudioHelpers.h"
 #include "core/Helpers.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"

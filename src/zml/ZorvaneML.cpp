@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Game.h"
+#include "engine/scene/JsonDepth.h"
 #include "store/User.h"
 #include "zml/ZorvaneMLLeafCell.h"
 #include "zml/ZorvaneMLNode.h"
@@ -14,9 +15,9 @@ namespace {
 ZorvaneObject* orMe(ZorvaneObject* who) { return who ? who : Game::Me(); }
 
 std::shared_ptr<Value> parseList(const std::string& ml) {
-    Value parsed = Value::parse(ml.empty() ? std::string("[]") : ml, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_array()) return nullptr;
-    return std::make_shared<Value>(std::move(parsed));
+    auto parsed = json::parseOutside<Value>(ml.empty() ? std::string_view("[]") : std::string_view(ml));
+    if (!parsed || !parsed->is_array()) return nullptr;
+    return std::make_shared<Value>(std::move(*parsed));
 }
 
 }  // namespace

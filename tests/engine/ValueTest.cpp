@@ -49,3 +49,32 @@ TEST(Value, TextFormAndShortFloats) {
     EXPECT_EQ(fromFloat(0.1f).dump(), "0.1");
     EXPECT_EQ(convert<float>(fromFloat(0.1f)), 0.1f);
 }
+
+#include "engine/scene/JsonDepth.h"
+
+namespace {
+std::string nested(int depth, const std::string& inner = "1") {
+    return std::string(static_cast<size_t>(depth), '[') + inner + std::string(static_cast<size_t>(depth), ']');
+}
+}  // namespace
+
+TEST(Value, OutsideJsonDeeperThanTheLimitIsRefusedWithItsReason) {
+    EXPECT_TRUE(json::parseOutside(nested(json::kMaxDepth)).has_value());
+    std::string error;
+    EXPECT_FALSE(json::parseOutside(nested(json::kMaxDepth + 1), &error).has_value());
+    EXPECT_EQ(error, json::tooDeepMessage());
+    // 50,000 levels (100 KB): refused before anything is built, so nothing recurses on it.
+    EXPECT_FALSE(json::parseOutside(nested(50000)).has_value());
+    EXPECT_FALSE(json::parseOutside("{\"a\":" + nested(50000) + "}").has_value());
+
+    // Brackets inside strings, escaped quotes included, are text, not nesting.
+    std::string inString = "\"\\\"" + std::string(500, '[') + "\"";
+    auto text = json::parseOutside("[" + inString + "]");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ((*text)[0].get<std::string>().size(), 501u);
+
+    // Other failures keep the parser's own message.
+    EXPECT_FALSE(json::parseOutside("{\"a\":", &error).has_value());
+    EXPECT_NE(error.find("parse"), std::string::npos) << error;
+    EXPECT_FALSE(json::parseOutside("1e999", &error).has_value());
+}

@@ -51,6 +51,8 @@ TEST_F(RequestHandlerTest, RefusesBadFramesWithAnErrorAnswerAndNoRecord) {
         {R"({"route":"error","stackTrace":"x","_callback":3})", "bad_request", 3},
         {R"({"route":"bucketTestJoin","userId":"u","bucket":"12","bucket_test":3,"_callback":2})", "bad_request", 2},
         {R"({"route":"bucketTestJoin","bucket":12,"bucket_test":3,"_callback":2})", "bad_request", 2},
+        {R"({"route":"event","_name":"Deep","x":)" + std::string(50000, '[') + std::string(50000, ']') + R"(,"_callback":1})",
+         "too_deep", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);

@@ -90,6 +90,10 @@ TEST_F(SaveFileTest, EveryLoadFailureGivesAnEmptyRecordAndKeepsTheFile) {
         {"d not Base64", R"({"v":1,"d":"!!!!","s":")" + Helpers::MD5(std::string("!!!!") + VANTREL_SAVE_SALT) + R"("})", false},
         {"d not JSON", signedFile("{\"loots\":"), false},
         {"d a list", signedFile("[1]"), false},
+        // Deep nesting is refused before the document is built or walked.
+        {"nested too deep", R"({"v":1,"d":"","s":"","x":)" + std::string(50000, '[') + std::string(50000, ']') + "}", true},
+        {"d nested too deep",
+         signedFile(R"({"loots":{"1":{"id":1,"x":)" + std::string(50000, '[') + std::string(50000, ']') + "}}}"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,6 +95,9 @@ TEST_F(ParseTest, GameDataCellsBuildFromAListOrFromText) {
     EXPECT_EQ(list[0]["target"], 5) << "the game-data row keeps its value";
     EXPECT_TRUE(ZorvaneML::Make(Value(), who.get())->tokens()->empty());
     EXPECT_TRUE(ZorvaneML::Make(Value(12), who.get())->tokens()->empty());
+    // Expression text in game data is outside input: deep nesting reads as an empty expression.
+    const std::string deep = R"([{"type":"row","amount":1,"x":)" + std::string(50000, '[') + std::string(50000, ']') + "}]";
+    EXPECT_TRUE(ZorvaneML::Make(Value(deep), who.get())->tokens()->empty());
 }
 
 TEST_F(ParseTest, NumberAndTextRowKeysAddressTheSameRow) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/scene/JsonDepth.h"
+
 namespace vantrel::sim {
 
 float EconomyData::nextCost(int id, int bought) const {
@@ -68,7 +70,7 @@ void applyMask(Value& data, const Value& mask) {
 std::optional<int> shopLevelOf(const Value& value) {
     Value ml = value;
     if (value.is_string()) {
-        ml = Value::parse(value.get<std::string>(), nullptr, false);
+        ml = json::parseOutside<Value>(value.get_ref<const std::string&>()).value_or(Value());
     }
     if (!ml.is_array() || ml.empty() || !ml[0].is_object()) return std::nullopt;
     const Value& token = ml[0];
@@ -168,9 +170,9 @@ EconomyData loadEconomyFile(const std::string& path, int bucket) {
     if (!in) throw std::runtime_error("cannot read " + path);
     std::stringstream text;
     text << in.rdbuf();
-    Value doc = Value::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error(path + " is not valid JSON");
-    return loadEconomy(doc, bucket);
+    auto doc = json::parseOutside<Value>(text.str());
+    if (!doc) throw std::runtime_error(path + " is not valid JSON");
+    return loadEconomy(*doc, bucket);
 }
 
 }  // namespace vantrel::sim

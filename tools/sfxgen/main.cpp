@@ -1,4 +1,5 @@
-// sfxgen: synthesises the game's sound effects and music loops as 16-bit WAV files.
+// sfxgen: synthesises the game's sound effects as 16-bit WAV files and its music loops as
+// OGG Vorbis files.
 //   sfxgen <output folder>
 // The output is the same on every run: each sound draws its noise from a seed made from its
 // name.
@@ -10,6 +11,7 @@
 
 #include "Effects.h"
 #include "Music.h"
+#include "Ogg.h"
 #include "Wav.h"
 
 using namespace sfxgen;
@@ -22,9 +24,10 @@ float peakOf(const Mono& m) {
     return p;
 }
 
-bool write(const std::filesystem::path& dir, const std::string& name, const std::vector<const Mono*>& channels) {
-    std::string path = (dir / (name + ".wav")).string();
-    if (!writeWav(path, channels)) {
+bool write(const std::filesystem::path& dir, const std::string& name, const std::vector<const Mono*>& channels,
+           bool ogg = false) {
+    std::string path = (dir / (name + (ogg ? ".ogg" : ".wav"))).string();
+    if (!(ogg ? writeOgg(path, channels) : writeWav(path, channels))) {
         std::fprintf(stderr, "sfxgen: could not write %s\n", path.c_str());
         return false;
     }
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
     }
     for (auto [name, make] : {std::pair{"music1", &music1}, std::pair{"music2", &music2}}) {
         Stereo loop = make();
-        ok = write(dir, name, {&loop.left, &loop.right}) && ok;
+        ok = write(dir, name, {&loop.left, &loop.right}, true) && ok;
     }
     return ok ? 0 : 1;
 }

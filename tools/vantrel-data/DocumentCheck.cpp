@@ -8,6 +8,7 @@
 #include "ReferenceCheck.h"
 #include "SettingsCheck.h"
 #include "ValueKinds.h"
+#include "engine/scene/JsonDepth.h"
 
 namespace vantrel::datacheck {
 
@@ -102,14 +103,13 @@ void checkFile(const std::string& path, Report& report) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    Value document;
-    try {
-        document = Value::parse(text.str());
-    } catch (const Value::parse_error& e) {
-        report.error({}, std::string("not valid JSON (") + e.what() + "); the game would say \"Error parsing type data\" and load no tables");
+    std::string error;
+    auto document = json::parseOutside<Value>(text.str(), &error);
+    if (!document) {
+        report.error({}, "not valid JSON (" + error + "); the game would say \"Error parsing type data\" and load no tables");
         return;
     }
-    checkDocument(document, report);
+    checkDocument(*document, report);
 }
 
 }  // namespace vantrel::datacheck

@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "store/Schema.h"
 #include "zml/ZorvaneML.h"
+#include "engine/scene/JsonDepth.h"
 
 namespace vantrel::datacheck {
 
@@ -198,8 +199,9 @@ void checkExpression(const Value& cell, ExpressionUse use, const Place& place, c
     Value tokens = cell;
     if (cell.is_string()) {
         const std::string& text = cell.get_ref<const std::string&>();
-        tokens = Value::parse(text.empty() ? std::string("[]") : text, nullptr, false);
-        if (tokens.is_discarded()) {
+        auto parsed = json::parseOutside<Value>(text.empty() ? std::string_view("[]") : std::string_view(text));
+        tokens = parsed ? std::move(*parsed) : Value();
+        if (!parsed) {
             report.error(place, "the expression text is not valid JSON, so the game reads it as an empty expression");
             return;
         }

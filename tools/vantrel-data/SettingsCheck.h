@@ -10,8 +10,8 @@
 
 namespace vantrel::datacheck {
 
-// Settings read by name rather than through a Settings field.
-inline constexpr const char* kNamedSettings[] = {"BannerPlacementName"};
+// Settings read by name rather than through a Settings field (the music rows by their id).
+inline constexpr const char* kNamedSettings[] = {"BannerPlacementName", "RemoteMusic1", "RemoteMusic2"};
 
 bool isSettingName(const std::string& name);
 // The known name closest to a misspelt one ("" when none is close).

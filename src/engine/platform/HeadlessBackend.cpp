@@ -6,7 +6,7 @@ namespace vantrel {
 
 void HeadlessBackend::pollInput(InputState& input, std::vector<AppSignal>& signals) {
     // Timed script actions may queue more input for this same frame.
-    while (!_timed.empty() && _timed.begin()->first <= Time::time()) {
+    while (!_timed.empty() && _timed.begin()->first <= Time::unscaledTime()) {
         auto action = std::move(_timed.begin()->second);
         _timed.erase(_timed.begin());
         action();

@@ -41,7 +41,8 @@ public:
     // next frame, then, one frame later, the time has passed and the app resumes and regains focus.
     void background(double seconds);
 
-    // Runs `action` in the input phase of the first frame whose previous game time is >= at.
+    // Runs `action` in the input phase of the first frame whose previous unscaled game time is
+    // >= at (the unscaled clock goes on while game time is stopped).
     void at(double gameTime, std::function<void()> action);
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/JsonDepth.h"
 
 namespace vantrel {
 
@@ -14,12 +15,12 @@ void PlayerPrefs::load() {
     if (Application::persistentDataPath().empty()) return;
     auto text = FileSystem::readFile(filePath());
     if (!text) return;
-    Value doc = Value::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    auto doc = json::parseOutside<Value>(*text);
+    if (!doc || !doc->is_object()) {
         Debug::logError("Preferences file " + filePath() + " is damaged; starting with defaults");
         return;
     }
-    _values = std::move(doc);
+    _values = std::move(*doc);
 }
 
 void PlayerPrefs::unload() {

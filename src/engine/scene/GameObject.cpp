@@ -7,7 +7,8 @@ namespace vantrel {
 GameObject::GameObject(Scene& scene, std::string name, bool rect)
     : _scene(&scene),
       _name(std::move(name)),
-      _transform(rect ? std::make_unique<RectTransform>(*this) : std::make_unique<Transform>(*this)) {}
+      _transform(rect ? std::make_unique<RectTransform>(*this) : std::make_unique<Transform>(*this)),
+      _rect(rect ? static_cast<RectTransform*>(_transform.get()) : nullptr) {}
 
 GameObject::~GameObject() = default;
 

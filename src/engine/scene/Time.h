@@ -13,6 +13,13 @@ public:
     static double deltaTimeExact() { return _deltaTime; }
     static double realtimeSinceStartup() { return _realtime; }
     static int64_t frameCount() { return _frameCount; }
+    // How fast game time runs against the frame clock: 0 stops it (a phone app under a
+    // full-screen ad), 1 is normal. The unscaled clock keeps running for what must go on
+    // meanwhile: the ad's own countdown, interface fades, test scripts.
+    static double timeScale() { return _timeScale; }
+    static void setTimeScale(double scale) { _timeScale = scale < 0 ? 0 : scale; }
+    static double unscaledTime() { return _unscaledTime; }
+    static float unscaledDeltaTime() { return static_cast<float>(_unscaledDeltaTime); }
     static constexpr double fixedDeltaTime = 0.02;
     // A long stall (a debugger, a slow frame) counts as at most this much game time.
     static constexpr double maximumDeltaTime = 1.0 / 3.0;
@@ -29,6 +36,9 @@ private:
     static inline double _deltaTime = 0;
     static inline double _realtime = 0;
     static inline int64_t _frameCount = 0;
+    static inline double _timeScale = 1;
+    static inline double _unscaledTime = 0;
+    static inline double _unscaledDeltaTime = 0;
     static inline double _unixAtStart = 0;
     static inline bool _simulatedWallClock = false;
 };

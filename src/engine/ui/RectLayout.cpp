@@ -25,7 +25,7 @@ bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
 
 const RectTransform* parentRect(const RectTransform& rt) {
     Transform* p = rt.parent();
-    return p ? dynamic_cast<const RectTransform*>(p) : nullptr;
+    return p ? p->gameObject().rectTransform() : nullptr;
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ void ScrollRect::onScroll(PointerEventData& e) {
 void ScrollRect::update() {
     RectTransform* c = contentRect();
     if (!c) return;
-    float dt = Time::deltaTime();
+    float dt = Time::unscaledDeltaTime();
     if (dt <= 0) return;
     glm::vec2 offset = offsetFor({0, 0});
     if (!_dragging && (offset != glm::vec2(0.0f) || _velocity != glm::vec2(0.0f))) {

@@ -43,7 +43,7 @@ void Selectable::update() {
         _to = want;
         _fade = colors.fadeDuration > 0 ? 0.0f : 1.0f;
     }
-    if (_fade < 1.0f) _fade = std::min(1.0f, _fade + Time::deltaTime() / colors.fadeDuration);
+    if (_fade < 1.0f) _fade = std::min(1.0f, _fade + Time::unscaledDeltaTime() / colors.fadeDuration);
     targetGraphic->setTint(Colors::lerp(_from, _to, _fade));
 }
 

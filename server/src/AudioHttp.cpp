@@ -1,0 +1,120 @@
+#include "AudioHttp.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+namespace vantrel::server {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+HttpAnswer plain(int status, std::string text, std::string note) {
+    HttpAnswer a;
+    a.status = status;
+    a.body = std::move(text);
+    a.contentLength = a.body.size();
+    a.note = std::move(note);
+    return a;
+}
+
+std::string contentTypeOf(const std::string& name) {
+    auto dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (ext == "ogg") return "audio/ogg";
+    if (ext == "wav") return "audio/wav";
+    return "application/octet-stream";
+}
+
+// True when `tags` (an If-None-Match value: "*" or a comma-separated list, weak tags too)
+// names `etag`.
+bool matches(std::string_view tags, const std::string& etag) {
+    while (!tags.empty()) {
+        auto comma = tags.find(',');
+        std::string_view one = tags.substr(0, comma);
+        while (!one.empty() && (one.front() == ' ' || one.front() == '\t')) one.remove_prefix(1);
+        while (!one.empty() && (one.back() == ' ' || one.back() == '\t')) one.remove_suffix(1);
+        if (one.substr(0, 2) == "W/") one.remove_prefix(2);
+        if (one == "*" || one == etag) return true;
+        if (comma == std::string_view::npos) break;
+        tags.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+AudioFiles::AudioFiles(fs::path folder) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    fs::path canonical = fs::canonical(folder, ec);
+    if (ec || !fs::is_directory(canonical, ec)) {
+        spdlog::warn("audio folder {} is not usable; /audio/ answers 404", folder.string());
+        return;
+    }
+    _folder = canonical;
+}
+
+bool AudioFiles::handles(std::string_view target) { return target.substr(0, kPrefix.size()) == kPrefix; }
+
+std::string AudioFiles::fileName(std::string_view target) {
+    if (!handles(target)) return "";
+    std::string_view name = target.substr(kPrefix.size());
+    name = name.substr(0, name.find('?'));
+    if (name.empty() || name.size() > 255 || name.front() == '.') return "";
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x21 || u == 0x7f || c == '/' || c == '\\' || c == '%' || c == ':' || c == '#') return "";
+    }
+    return std::string(name);
+}
+
+HttpAnswer AudioFiles::answer(const HttpRequestView& request) const {
+    bool head = request.method == "HEAD";
+    if (request.method != "GET" && !head) {
+        HttpAnswer a = plain(405, "only GET and HEAD\n", "method not allowed");
+        a.allow = "GET, HEAD";
+        return a;
+    }
+    std::string name = fileName(request.target);
+    if (name.empty()) return plain(400, "bad file name\n", "refused name");
+    if (_folder.empty()) return plain(404, "not found\n", "no audio folder");
+
+    std::error_code ec;
+    fs::path file = fs::canonical(_folder / name, ec);
+    // A link is followed only to a file of this very folder.
+    if (ec || file.parent_path() != _folder || !fs::is_regular_file(file, ec)) return plain(404, "not found\n", "no such file");
+    std::uint64_t size = fs::file_size(file, ec);
+    auto written = fs::last_write_time(file, ec);
+    if (ec) return plain(404, "not found\n", "unreadable");
+    if (size > kLargestFile) return plain(404, "not found\n", "file too large to serve");
+
+    HttpAnswer a;
+    a.status = 200;
+    a.contentType = contentTypeOf(name);
+    a.etag = fmt::format("\"{:x}-{:x}\"", size,
+                         static_cast<std::uint64_t>(written.time_since_epoch().count()));
+    a.contentLength = size;
+    if (!request.ifNoneMatch.empty() && matches(request.ifNoneMatch, a.etag)) {
+        a.status = 304;
+        a.sendBody = false;
+        a.contentLength = 0;
+        a.note = "not modified";
+        return a;
+    }
+    if (head) {
+        a.sendBody = false;
+        return a;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return plain(404, "not found\n", "read failed");
+    a.body = std::move(bytes);
+    return a;
+}
+
+}  // namespace vantrel::server

@@ -1,0 +1,115 @@
+#include "app/SceneDump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/TextMarkup.h"
+#include "engine/text/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/Text.h"
+
+namespace vantrel {
+
+namespace {
+
+// Screen pixels (origin bottom-left) of a set of points, as a window rectangle (origin top-left).
+struct ScreenBox {
+    glm::vec2 lo{INFINITY}, hi{-INFINITY};
+    void add(glm::vec2 p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    Value toRect() const {
+        float screenHeight = static_cast<float>(Engine::instance().screenSize().y);
+        auto r = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; };
+        return Value::array({r(lo.x), r(screenHeight - hi.y), r(hi.x - lo.x), r(hi.y - lo.y)});
+    }
+};
+
+std::optional<Value> interfaceRect(RectTransform& rt) {
+    auto* canvas = rt.gameObject().getComponentInParent<Canvas>();
+    if (!canvas) return std::nullopt;
+    Camera* camera = canvas->eventCamera();
+    glm::vec3 corners[4];
+    RectLayout::worldCorners(rt, corners);
+    ScreenBox box;
+    for (glm::vec3 c : corners) box.add(RectLayout::worldToScreenPoint(camera, c));
+    return box.toRect();
+}
+
+// The camera that draws objects of `layer`: the main camera when it does, else the first that does.
+Camera* cameraFor(int layer) {
+    uint32_t bit = 1u << (layer & 31);
+    Camera* main = Camera::main();
+    if (main && (main->cullingMask & bit)) return main;
+    for (Camera* c : Camera::allCameras())
+        if (c->cullingMask & bit) return c;
+    return nullptr;
+}
+
+std::optional<Bounds> worldBounds(GameObject& go) {
+    if (auto* r = go.getComponent<Renderer>()) return r->bounds();
+    if (auto* c = go.getComponent<Collider>()) return c->bounds();
+    if (auto* c = go.getComponent<Collider2D>()) return c->bounds();
+    return std::nullopt;
+}
+
+std::optional<Value> worldRect(GameObject& go) {
+    std::optional<Bounds> b = worldBounds(go);
+    Camera* camera = cameraFor(go.layer());
+    if (!b || !camera) return std::nullopt;
+    ScreenBox box;
+    glm::vec3 lo = b->min(), hi = b->max();
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        box.add(glm::vec2(camera->worldToScreenPoint(corner)));
+    }
+    return box.toRect();
+}
+
+std::optional<std::string> shownText(GameObject& go) {
+    if (auto* t = go.getComponent<Text>()) return t->supportRichText ? TextMarkup::plainText(t->text) : t->text;
+    if (auto* t = go.getComponent<TextMesh>()) return TextMarkup::plainText(t->text);
+    return std::nullopt;
+}
+
+bool listed(GameObject& go) {
+    return go.rectTransform() || go.getComponent<Renderer>() || go.getComponent<Collider>() ||
+           go.getComponent<Collider2D>() || go.getComponent<Text>();
+}
+
+}  // namespace
+
+Value dumpScene(Scene& scene) {
+    Canvas::forceUpdateCanvases();
+    Value out = Value::array();
+    for (const auto& owned : scene.objects()) {
+        GameObject& go = *owned;
+        if (!go.activeInHierarchy() || go.destroyPending() || !listed(go)) continue;
+        std::optional<Value> rect = go.rectTransform() ? interfaceRect(*go.rectTransform()) : worldRect(go);
+        std::optional<std::string> text = shownText(go);
+        Value entry = Value::object();
+        entry["path"] = go.transform().path();
+        entry["name"] = go.name();
+        entry["rect"] = rect ? *rect : Value();
+        entry["text"] = text ? Value(*text) : Value();
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+bool writeSceneDump(Scene& scene, const std::string& file, std::string* error) {
+    std::string text = dumpScene(scene).dump(1);
+    return FileSystem::writeFileAtomic(file, text + "\n", error);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,36 @@
+#pragma once
+// The hooks tests and outside scripts drive the game with: --input (timed pointer events)
+// and --dump-scene (the scene's objects with their screen rectangles and texts at --at).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+
+namespace vantrel {
+
+struct AppOptions;
+
+class TestHooks {
+public:
+    explicit TestHooks(const AppOptions& options) : _options(options) {}
+
+    // Reads the input script before anything starts; an exit code (2) after one line on
+    // stderr naming the problem when it cannot be used.
+    std::optional<int> prepare();
+    // Once the backend exists.
+    void start();
+    // Between frames: feeds the events that are due and writes the dump when its time has
+    // come. False when the dump could not be written. A headless run made for its dump quits.
+    bool afterFrame(bool headless);
+
+private:
+    const AppOptions& _options;
+    std::optional<std::vector<PointerEvent>> _events;
+    std::unique_ptr<InputScript> _script;
+    bool _dumped = false;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,153 @@
+#include "audio/RemoteAudioLoader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "audio/AudioDownload.h"
+#include "audio/AudioLoadAssistant.h"
+#include "core/Helpers.h"
+#include "engine/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "gamedata/TypeRow.h"
+#include "gamedata/TypeSelect.h"
+
+namespace vantrel {
+
+namespace {
+
+bool startsWithNoCase(const std::string& text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+bool isHttp(const std::string& path) { return startsWithNoCase(path, "http://") || startsWithNoCase(path, "https://"); }
+
+bool isWholeNumber(const std::string& text) {
+    size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() <= start || text.size() > start + 9) return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A path on the game server: "/name", not "//host" (which would leave the server).
+bool isServerPath(const std::string& path) { return path.size() > 1 && path[0] == '/' && path[1] != '/'; }
+
+void callBack(const RemoteAudioLoader::Callback& callback, const std::shared_ptr<AudioClip>& clip) {
+    if (!callback) return;
+    try {
+        callback(clip);
+    } catch (const std::exception& e) {
+        Debug::logException(e);
+    }
+}
+
+}  // namespace
+
+void RemoteAudioLoader::SetServerBase(const std::string& gatewayOrOrigin) {
+    std::string url = gatewayOrOrigin;
+    std::string scheme;
+    if (startsWithNoCase(url, "ws://") || startsWithNoCase(url, "http://")) scheme = "http://";
+    else if (startsWithNoCase(url, "wss://") || startsWithNoCase(url, "https://")) scheme = "https://";
+    if (scheme.empty()) {
+        if (!url.empty()) Debug::logWarning("Remote audio: no server base from " + url);
+        sServerBase.clear();
+        return;
+    }
+    std::string rest = url.substr(url.find("://") + 3);
+    std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    sServerBase = authority.empty() ? "" : scheme + authority;
+}
+
+std::string RemoteAudioLoader::DownloadURL(const std::string& resolvedPath) {
+    if (isHttp(resolvedPath)) return resolvedPath;
+    if (isServerPath(resolvedPath) && !sServerBase.empty()) return sServerBase + resolvedPath;
+    return "";
+}
+
+std::string RemoteAudioLoader::CacheFile(const std::string& resolvedPath) {
+    return sCachePath + Helpers::MD5(resolvedPath);
+}
+
+std::string RemoteAudioLoader::resolve(const std::string& path) {
+    if (isHttp(path) || !isWholeNumber(path)) return path;
+    TypeRowPtr row = TypeSelect::Select("settings", Value(std::stoi(path)));
+    const Value* value = row ? row->raw("value") : nullptr;
+    if (!value || value->is_null()) return "";
+    return value->is_string() ? value->get<std::string>() : value->dump();
+}
+
+void RemoteAudioLoader::LoadClip(Callback callback, std::string path, bool diskCache, double diskCacheTTL) {
+    if (diskCache && sFirstRequest) {
+        sCachePath = Application::persistentDataPath() + "/audioCache/";
+        std::string error;
+        if (!FileSystem::makeDirectories(sCachePath, &error))
+            Debug::logError("Audio cache folder " + sCachePath + " could not be made: " + error);
+        sFirstRequest = false;
+    }
+    std::string resolved = resolve(path);
+    if (resolved.empty() || DownloadURL(resolved).empty()) {
+        // Game data decides these paths: anything but http, https or a server path is refused.
+        if (sRefused.insert(path).second)
+            Debug::logWarning("Remote audio path refused (only http, https or a server path): " + path +
+                              (resolved != path ? " (" + resolved + ")" : ""));
+        callBack(callback, nullptr);
+        return;
+    }
+    if (auto it = sCache.find(resolved); it != sCache.end()) {
+        callBack(callback, it->second);
+        return;
+    }
+    if (auto it = sLoadList.find(resolved); it != sLoadList.end()) {
+        it->second.push_back(std::move(callback));
+        return;
+    }
+    if (auto it = sFailedAt.find(resolved);
+        it != sFailedAt.end() && Time::realtimeSinceStartup() - it->second < kRetryAfterSeconds) {
+        callBack(callback, nullptr);
+        return;
+    }
+    sLoadList[resolved].push_back(std::move(callback));
+    if (!sAudioLoadAssistant) {
+        Scene& scene = Engine::instance().scene();
+        GameObject* host = scene.createObject("Audio Loader");
+        scene.dontDestroyOnLoad(host);
+        sAudioLoadAssistant = host->addComponent<AudioLoadAssistant>();
+    }
+    sAudioLoadAssistant->loadClip(resolved, diskCache, diskCacheTTL);
+}
+
+void RemoteAudioLoader::onLoaded(const std::string& url, std::shared_ptr<AudioClip> clip) {
+    if (clip) {
+        sCache[url] = clip;
+        sFailedAt.erase(url);
+    } else {
+        sFailedAt[url] = Time::realtimeSinceStartup();
+    }
+    std::vector<Callback> waiting;
+    if (auto it = sLoadList.find(url); it != sLoadList.end()) {
+        waiting = std::move(it->second);
+        sLoadList.erase(it);
+    }
+    for (auto& callback : waiting) callBack(callback, clip);
+}
+
+void RemoteAudioLoader::ResetStatics() {
+    AudioDownload::shutdown();
+    sAudioLoadAssistant.reset();
+    sCache.clear();
+    sLoadList.clear();
+    sFailedAt.clear();
+    sRefused.clear();
+    sFirstRequest = true;
+    sCachePath.clear();
+    sServerBase.clear();
+    sDownloads = 0;
+}
+
+}  // namespace vantrel

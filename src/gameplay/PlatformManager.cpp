@@ -1,0 +1,212 @@
+#include "gameplay/PlatformManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/ArtPaths.h"
+#include "core/Game.h"
+#include "core/Helpers.h"
+#include "engine/Engine.h"
+#include "engine/anim/Tweens.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "gamedata/Settings.h"
+#include "gameplay/Loot.h"
+#include "gameplay/Platform.h"
+#include "store/User.h"
+#include "ui/CanvasManager.h"
+#include "ui/SceneHelpers.h"
+
+namespace vantrel {
+
+namespace {
+
+float lerp01(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+
+User* me() { return Game::Me(); }
+
+}  // namespace
+
+void PlatformManager::awake() {
+    MonoStateMachine::awake();
+    toState<StateWaiting>();
+}
+
+void PlatformManager::load(std::function<void()> callback) {
+    if (!std::dynamic_pointer_cast<StateWaiting>(state())) return;
+    if (auto loading = toState<StateLoading>()) loading->with(std::move(callback));
+}
+
+void PlatformManager::StateLoading::with(std::function<void()> callback) {
+    _callback = std::move(callback);
+    if (User* user = me()) {
+        ZorvaneRowSet& rows = user->platforms();
+        while (rows.count() < Settings::StartingPlatformCount) {
+            ZorvaneRowPtr row = rows.createAutoIncrement();
+            row->set("type", row->get<int32_t>("id") == 1 ? 2 : 1);
+        }
+        for (const ZorvaneRowPtr& row : rows.toList())
+            if (Platform* p = m->build(row)) m->_platformList.emplace_back(p);
+    }
+    _screen = Engine::instance().screenSize();
+    m->arrangePlatforms();
+    if (_callback) _callback();
+}
+
+void PlatformManager::StateLoading::onFrame() {
+    // A new screen size (a resized window, a turned phone) lays the grid out again.
+    glm::ivec2 screen = Engine::instance().screenSize();
+    if (screen == _screen) return;
+    _screen = screen;
+    m->arrangePlatforms();
+}
+
+Platform* PlatformManager::build(ZorvaneRowPtr row) {
+    TypeRowPtr type = row->type();
+    std::string model = type ? type->getOrDefault<std::string>("model", "") : "";
+    GameObject* g = model.empty() ? nullptr : Helpers::Create(model);
+    if (!g) {
+        Debug::logError("Platform " + std::to_string(row->get<int32_t>("id")) + " has no model \"" + model +
+                        "\"; showing an ordinary platform");
+        g = Helpers::Create(ArtPaths::kPlatformOrdinary);
+    }
+    if (!g) {
+        // No art at all: an invisible platform that still takes touches.
+        g = scene().createObject("Platform");
+        g->addComponent<BoxCollider>();
+        g->setLayer(Platform::kLayer);
+    }
+    auto* p = g->getComponent<Platform>();
+    if (!p) p = g->addComponent<Platform>();
+    p->setRow(row, platformCount());
+    g->setName("Platform " + std::to_string(p->id()));
+    return p;
+}
+
+std::vector<Platform*> PlatformManager::platforms() const {
+    std::vector<Platform*> out;
+    out.reserve(_platformList.size());
+    for (const auto& p : _platformList)
+        if (p) out.push_back(p.get());
+    return out;
+}
+
+std::vector<Platform*> PlatformManager::grassesFilled() const {
+    std::vector<Platform*> out;
+    for (Platform* p : platforms())
+        if (p->typeId() == 2 && p->lootRow()) out.push_back(p);
+    return out;
+}
+
+Platform* PlatformManager::getById(int32_t platformId) const {
+    for (const auto& p : _platformList)
+        if (p && p->id() == platformId) return p.get();
+    return nullptr;
+}
+
+Platform* PlatformManager::givePlatform(int32_t type) {
+    User* user = me();
+    if (!user) return nullptr;
+    ZorvaneRowPtr row = user->platforms().createAutoIncrement(Value{{"type", type}});
+    Platform* p = build(row);
+    if (p) _platformList.emplace_back(p);
+    arrangePlatforms();
+    return p;
+}
+
+bool PlatformManager::giveGrass() {
+    User* user = me();
+    if (!user) return false;
+    ZorvaneRowPtr row;
+    for (const ZorvaneRowPtr& r : user->platforms())
+        if (r->get<int32_t>("type") == 1) {
+            row = r;
+            break;
+        }
+    if (!row) return false;
+    Platform* old = getById(row->get<int32_t>("id"));
+    row->set("type", 2);
+    Platform* fresh = build(row);
+    if (!fresh) return false;
+    auto at = std::find_if(_platformList.begin(), _platformList.end(), [&](const Ref<Platform>& p) { return p == old; });
+    if (old && at != _platformList.end()) {
+        // The new tile appears where the old one stood, instead of flying in from the middle.
+        fresh->transform().setPosition(old->transform().position());
+        *at = fresh;
+        scene().destroy(&old->gameObject());
+        old->setRow(nullptr);
+    } else {
+        _platformList.emplace_back(fresh);
+    }
+    arrangePlatforms();
+    return true;
+}
+
+Platform* PlatformManager::randomEmptyPlatform() const {
+    std::vector<Platform*> list = platforms();
+    Helpers::Shuffle(list);
+    for (Platform* p : list)
+        if (p->empty()) return p;
+    return nullptr;
+}
+
+Platform* PlatformManager::nextEmtyPlatofmr() const {
+    for (const auto& p : _platformList)
+        if (p && p->empty()) return p.get();
+    return nullptr;
+}
+
+PlatformGrid PlatformManager::Layout(int n, glm::ivec2 screen, float gap) {
+    PlatformGrid grid;
+    if (n <= 0) return grid;
+    int ratio = screen.y > 0 ? screen.x / screen.y : 0;
+    float k = lerp01(0.6f, 0.9f, lerp01(0.4375f, 0.75f, static_cast<float>(ratio)));
+    grid.cols = std::max(1, static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(k) * n))));
+    grid.rows = (n + grid.cols - 1) / grid.cols;
+    float y = (static_cast<float>(grid.rows) + 1.0f) * gap * 0.5f - gap * 0.5f;
+    float left = gap * 0.5f - gap * static_cast<float>(grid.cols) * 0.5f;
+    grid.positions.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int col = i % grid.cols;
+        int rowIndex = i / grid.cols;
+        grid.positions.emplace_back(left + gap * static_cast<float>(col), y - gap * static_cast<float>(rowIndex), 0.0f);
+    }
+    return grid;
+}
+
+void PlatformManager::arrangePlatforms() {
+    std::vector<Platform*> list = platforms();
+    PlatformGrid grid = Layout(static_cast<int>(list.size()), Engine::instance().screenSize(), Settings::PlatformGap);
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i]->moveToPhysicalLocation(grid.positions[i]);
+        // A loot held by a finger stays with the finger; its drop brings it to the new place.
+        if (Loot* loot = list[i]->loot(); loot && !loot->dragging() && !loot->willBeRemoved())
+            loot->moveToPlatform(false, false, Platform::kMoveTime);
+    }
+    Ref<PlatformManager> self(this);
+    auto fit = [self] {
+        if (self) self->fitCamera();
+    };
+    if (Game* hub = Game::Singleton()) hub->DelayedCallback(fit, kCameraFitDelay);
+    else waitSeconds(kCameraFitDelay, fit);
+    onArranged.raise();
+}
+
+void PlatformManager::fitCamera() {
+    Camera* cam = CameraFinder::Main();
+    std::vector<GameObject*> objects;
+    for (Platform* p : platforms()) objects.push_back(&p->gameObject());
+    if (!cam || objects.empty()) return;
+    ::vantrel::Bounds b = Helpers::Bounds(objects, Helpers::BoundingMethod::Collider, true);
+    float screenH = static_cast<float>(std::max(1, Engine::instance().screenSize().y));
+    float canvasH = 1920.0f;
+    if (Canvas* root = CanvasManager::RootCanvas(); root && root->scaleFactor() > 0) canvasH = screenH / root->scaleFactor();
+    float size = std::max(kMinOrthoSize, Helpers::CalculateOrthoSize(b, true, 250.0f / canvasH + 0.05f, 0.025f,
+                                                                     250.0f / canvasH + 250.0f / screenH + 0.04f, 0.025f));
+    if (_cameraTween) _cameraTween->kill();
+    _cameraTween = Tweens::orthoSize(*cam, size, kCameraFitTime);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,126 @@
+#include "screens/away/UIAwayPay.h"
+
+#include "core/Game.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "gameplay/AwaySettlement.h"
+#include "gameplay/Coins.h"
+#include "gameplay/GameplayEvents.h"
+#include "gameplay/SleepManager.h"
+#include "ui/SceneHelpers.h"
+#include "ui/TextTween.h"
+
+namespace vantrel {
+
+namespace {
+
+bool videoLoaded() { return !UIAwayPay::sVideoLoaded || UIAwayPay::sVideoLoaded(); }
+bool videoAvailable() { return UIAwayPay::sVideoAvailable && UIAwayPay::sVideoAvailable(); }
+
+void credit(double coins) { Coins::add(coins); }
+
+}  // namespace
+
+std::shared_ptr<UIAwayPay::AwayPayShower> UIAwayPay::AwayPayShower::Show(double earnings) {
+    std::shared_ptr<AwayPayShower> s(new AwayPayShower(earnings));
+    if (videoLoaded()) s->open();
+    else s->wait();
+    return s;
+}
+
+void UIAwayPay::AwayPayShower::wait() {
+    // The listener and the time-out each keep the shower alive; whichever comes first opens.
+    auto self = shared_from_this();
+    _loaded = sOnPlacementLoaded.add([self](int id) {
+        if (id == kPlacement) self->open();
+    });
+    if (Game* hub = Game::Singleton()) hub->DelayedCallback([self] { self->open(); }, kVideoWait);
+    else open();
+}
+
+void UIAwayPay::AwayPayShower::open() {
+    if (_shown) return;
+    _shown = true;
+    if (_loaded) sOnPlacementLoaded.remove(_loaded);
+    _loaded = {};
+    Make(_earnings);
+}
+
+UIAwayPay* UIAwayPay::Make(double earnings) {
+    GameObject* g = Helpers::Create(kTemplate);
+    UIAwayPay* popup = g ? g->getComponent<UIAwayPay>() : nullptr;
+    if (!popup) {
+        // Without its layout the coins are still the player's.
+        credit(earnings);
+        return nullptr;
+    }
+    popup->make(earnings);
+    return popup;
+}
+
+void UIAwayPay::awake() {
+    if (auto* b = _buttonDouble ? _buttonDouble->getComponent<Button>() : nullptr) b->onClick += [this] { tapDouble(); };
+    if (auto* b = _buttonCollect ? _buttonCollect->getComponent<Button>() : nullptr)
+        b->onClick += [this] { tapClose(); };
+}
+
+void UIAwayPay::make(double earnings) {
+    Helpers::SetCanvasLayer(&gameObject(), CanvasManager::Layer::Modal);
+    _paid = earnings;
+    credit(_paid);
+    if (_earnings) _earnings->setValue(static_cast<float>(_paid), TextTween::AnimationMode::Always);
+    if (auto* sm = Game::Get<SleepManager>()) {
+        _asleep = sm->onFellAsleep.add([self = Ref<UIAwayPay>(this)] {
+            if (self) self->tapClose();
+        });
+        _listening = true;
+    }
+    Gameplay::PlaySound("veryGoodJob2");
+    bool video = videoAvailable();
+    if (_buttonDouble) _buttonDouble->setActive(video);
+    if (_buttonCollect) _buttonCollect->setActive(!video);
+}
+
+void UIAwayPay::tapDouble() {
+    if (!sPlayVideo) {
+        tapClose();
+        return;
+    }
+    // The popup may be gone when the video ends; the second payment does not need it.
+    double paid = _paid;
+    Ref<UIAwayPay> self(this);
+    sPlayVideo([self, paid](bool watched) {
+        if (watched) credit(paid);
+        if (self) self->tapClose();
+    });
+}
+
+void UIAwayPay::afterDouble(bool watched) {
+    if (watched) credit(_paid);
+    tapClose();
+}
+
+void UIAwayPay::tapClose() {
+    if (!gameObject().destroyPending()) scene().destroy(&gameObject());
+}
+
+void UIAwayPay::onDestroy() {
+    if (!_listening) return;
+    if (auto* sm = Game::Get<SleepManager>()) sm->onFellAsleep.remove(_asleep);
+    _listening = false;
+}
+
+void UIAwayPay::Install() {
+    registerLayout();
+    AwaySettlement::sShowAwayPay = [](double earnings) { AwayPayShower::Show(earnings); };
+}
+
+void UIAwayPay::ResetStatics() {
+    sVideoLoaded = nullptr;
+    sVideoAvailable = nullptr;
+    sPlayVideo = nullptr;
+    sOnPlacementLoaded.clear();
+}
+
+}  // namespace vantrel

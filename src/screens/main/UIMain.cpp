@@ -1,0 +1,229 @@
+#include "screens/main/UIMain.h"
+
+#include "core/Game.h"
+#include "engine/Engine.h"
+#include "engine/anim/Tweens.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "audio/MusicPlayer.h"
+#include "audio/SoundPlayer.h"
+#include "gamedata/Settings.h"
+#include "gameplay/BuyButtonMachine.h"
+#include "gameplay/Coins.h"
+#include "gameplay/LootManager.h"
+#include "store/User.h"
+#include "ui/CanvasManager.h"
+#include "ui/SceneHelpers.h"
+#include "ui/TextTween.h"
+#include "ui/UIManager.h"
+
+namespace vantrel {
+
+namespace {
+
+// The sound player exists once the audio is wired into the scene; until then (and in tools)
+// the switch lives in the preferences the players read when they start.
+bool effectsMuted() {
+    if (SoundPlayer::Singleton()) return SoundPlayer::Mute();
+    return PlayerPrefs::getInt(SoundPlayer::kMuteKey) == 1;
+}
+
+void playSound(const std::string& name) {
+    if (SoundPlayer::Singleton()) SoundPlayer::PlaySound(name, 1.0f, 1.0f, false);
+}
+
+RectTransform* rectOf(const Ref<GameObject>& g) { return g ? g->rectTransform() : nullptr; }
+
+void setActive(const Ref<GameObject>& g, bool active) {
+    if (g) g->setActive(active);
+}
+
+}  // namespace
+
+void UIMain::Register() {
+    Resources::registerTemplate(kTemplatePath, buildUIMainLayout);
+    UIManager::sMakeMainScreen = [] {
+        UIMain* ui = Make();
+        return ui ? &ui->gameObject() : nullptr;
+    };
+}
+
+UIMain* UIMain::Make() {
+    GameObject* g = Helpers::Create(kTemplatePath);
+    UIMain* ui = g ? g->getComponent<UIMain>() : nullptr;
+    if (!ui) return nullptr;
+    ui->make();
+    return ui;
+}
+
+void UIMain::make() {
+    Helpers::SetCanvasLayer(&gameObject(), CanvasManager::Layer::UI);
+    if (Transform* layer = transform().parent()) Helpers::SetLayerRecursively(&gameObject(), layer->gameObject().layer());
+    updateNextPrice();
+    if (User* me = Game::Me()) {
+        ZorvaneRowPtr stats = me->loot_stats().get(1);
+        _lootStatsRow = stats;
+        _lootStatsHandle = stats->onCellUpdate.add(
+            [this](const std::string& column, const Value& value, bool changed) { basicBuyUpdate(column, value, changed); });
+    }
+    if (ZorvaneRowPtr coins = Coins::row()) {
+        _coinRow = coins;
+        _coinHandle = coins->onCellUpdate.add(
+            [this](const std::string& column, const Value& value, bool changed) { coinsUpdate(column, value, changed); });
+        if (_coins) _coins->setValue(static_cast<float>(Coins::balance()), TextTween::AnimationMode::Never);
+    }
+    updateVibrateIcon();
+    updateSoundIcon();
+    placeBars();
+    hideShopButtonUntilOffered();
+    if (sBuildDoubler && _doublerPlace) sBuildDoubler(*_doublerPlace);
+}
+
+void UIMain::placeBars() {
+    glm::ivec2 screen = Engine::instance().screenSize();
+    _placedFor = screen;
+    Canvas* canvas = gameObject().getComponentInParent<Canvas>();
+    float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    if (scale <= 0.0f) scale = 1.0f;
+    // The safe area is in pixels from the bottom left: what lies above it is the top's
+    // unsafe band (a notch), what lies below it the bottom's (a home indicator).
+    Rect safe = Helpers::SafeArea();
+    float topInset = (static_cast<float>(screen.y) - safe.y - safe.height) / scale;
+    float bottomInset = safe.y / scale;
+    if (RectTransform* top = rectOf(_top)) top->anchoredPosition = {0, -topInset};
+    if (RectTransform* bottom = rectOf(_bottom)) bottom->anchoredPosition = {0, bottomInset};
+    if (RectTransform* area = rectOf(_bottomArea)) area->anchoredPosition = {0, Settings::BottomUIOffset};
+}
+
+void UIMain::update() {
+    // A resized window (or a turned phone) moves the unsafe bands.
+    if (Engine::instance().screenSize() != _placedFor) placeBars();
+}
+
+void UIMain::updateNextPrice() {
+    User* me = Game::Me();
+    if (_nextPrice && me) _nextPrice->setValue(me->nextCost(1), TextTween::AnimationMode::Default, nullptr);
+}
+
+void UIMain::basicBuyUpdate(const std::string&, const Value&, bool) { updateNextPrice(); }
+
+void UIMain::coinsUpdate(const std::string& column, const Value& value, bool) {
+    if (column != "amount" || !_coins) return;
+    (void)value;
+    _coins->setValue(static_cast<float>(Coins::balance()));
+}
+
+void UIMain::updateVibrateIcon() {
+    bool on = Helpers::VibrateEnabled();
+    setActive(_vibrateOn, on);
+    setActive(_vibrateOff, !on);
+}
+
+void UIMain::updateSoundIcon() {
+    bool on = !SoundMuted();
+    setActive(_soundOn, on);
+    setActive(_soundOff, !on);
+}
+
+bool UIMain::SoundMuted() { return effectsMuted(); }
+
+void UIMain::SetSoundMuted(bool muted) {
+    if (SoundPlayer::Singleton()) SoundPlayer::Mute(muted);
+    else PlayerPrefs::setInt(SoundPlayer::kMuteKey, muted ? 1 : 0);
+    // One speaker switch for the whole game: the music follows the effects.
+    if (MusicPlayer::Singleton()) MusicPlayer::Mute(muted);
+    else PlayerPrefs::setInt(MusicPlayer::kMuteKey, muted ? 1 : 0);
+}
+
+void UIMain::tapBuy() {
+    if (auto* loot = Game::Get<LootManager>()) loot->buyLoot(1);
+}
+
+void UIMain::tapShop() {
+    Helpers::Vibrate(HapticTypes::MediumImpact);
+    if (!_shop && sMakeShop) _shop = sMakeShop();
+    if (_shop) _shop->setActive(true);
+}
+
+void UIMain::tapPolicy() {
+    if (sOpenPrivacyPanel) sOpenPrivacyPanel();
+}
+
+void UIMain::tapVibrate() {
+    Helpers::SetVibrateEnabled(!Helpers::VibrateEnabled());
+    updateVibrateIcon();
+}
+
+void UIMain::tapSound() {
+    SetSoundMuted(!SoundMuted());
+    updateSoundIcon();
+}
+
+void UIMain::tapShowSettings() {
+    playSound("open");
+    Helpers::Vibrate(HapticTypes::LightImpact);
+    slideSettings(kParkedHeight, 0.0f);
+}
+
+void UIMain::tapHideSettings() {
+    playSound("close");
+    Helpers::Vibrate(HapticTypes::LightImpact);
+    slideSettings(0.0f, kParkedHeight);
+}
+
+void UIMain::slideSettings(float buttonHeight, float containerHeight) {
+    auto slide = [](RectTransform* rt, float height) {
+        if (!rt) return;
+        Tweens::kill(*rt);
+        Tweens::anchorPos(*rt, {rt->anchoredPosition.x, height}, kSlideTime)->setEase(Ease::Linear);
+    };
+    slide(rectOf(_settingsButton), buttonHeight);
+    slide(rectOf(_settingsContainer), containerHeight);
+}
+
+void UIMain::hideShopButtonUntilOffered() {
+    if (!_shopButton) return;
+    if (sAttachShopButton) {
+        sAttachShopButton(*_shopButton);
+        return;
+    }
+    _shopML = ZorvaneML::Make(Settings::ShopButtonML);
+    if (!_shopML || _shopML->canAfford()) {
+        _shopML = nullptr;
+        return;
+    }
+    auto* group = _shopButton->getComponent<CanvasGroup>();
+    if (!group) group = _shopButton->addComponent<CanvasGroup>();
+    group->alpha = 0.0f;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    _shopML->activateEvents(0);
+    Ref<CanvasGroup> groupRef = group;
+    _shopMLHandle = _shopML->onProgress.add([this, groupRef](ZorvaneML* ml) {
+        if (!ml->canAfford() || !_shopML) return;
+        ZorvaneMLPtr done = std::move(_shopML);
+        // Disposed next frame, not while it is raising its event.
+        if (Game* game = Game::Singleton()) game->WaitOneFrame([done] { done->dispose(); });
+        if (!groupRef) return;
+        groupRef->interactable = true;
+        groupRef->blocksRaycasts = true;
+        Tweens::fade(*groupRef, 1.0f, 0.25f);
+    });
+}
+
+void UIMain::onDestroy() {
+    if (auto row = _lootStatsRow.lock()) row->onCellUpdate.remove(_lootStatsHandle);
+    if (auto row = _coinRow.lock()) row->onCellUpdate.remove(_coinHandle);
+    if (_shopML) {
+        _shopML->onProgress.remove(_shopMLHandle);
+        _shopML->dispose();
+        _shopML = nullptr;
+    }
+}
+
+}  // namespace vantrel

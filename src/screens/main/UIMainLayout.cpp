@@ -1,0 +1,218 @@
+// The main screen's layout, in canvas units of the 1080 x 1920 reference screen.
+//
+//   top bar      the coin balance in the middle with the income under it, the combo text
+//                below them, the settings button at the top right (the settings card
+//                drops down in its place)
+//   bottom area  the shop button, the buy button with the next price, the doubler's place;
+//                raised above the banner by Settings::BottomUIOffset
+//
+// Everything is anchored to the edges or the middle of the screen, so the same layout holds
+// in portrait, on tall phones and in a landscape window.
+
+#include "screens/main/UIMain.h"
+
+#include "art/ArtPaths.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "gameplay/BuyButtonMachine.h"
+#include "ui/ButtonPress.h"
+#include "ui/CounterLabel.h"
+#include "ui/TextTween.h"
+#include "ui/Widgets.h"
+
+namespace vantrel {
+
+namespace {
+
+namespace W = Widgets;
+
+constexpr float kTopBarHeight = 300.0f;
+constexpr float kBottomAreaHeight = 280.0f;
+constexpr float kEdge = 36.0f;  // distance of corner buttons from the screen's edges
+
+GameObject& objectOf(RectTransform* rt) { return rt->gameObject(); }
+
+// A numeric text that counts to each new value, three significant digits and a suffix.
+TextTween* counting(Text* text, const std::string& prefix = "", const std::string& suffix = "") {
+    return text->gameObject().addComponentWith<TextTween>([&](TextTween& t) {
+        t._text = text;
+        t._useSigFigs = true;
+        t._duration = 0.35f;
+        t._ease = Ease::OutQuad;
+        t._prefix = prefix;
+        t._suffix = suffix;
+    });
+}
+
+// A square button with only an icon on it.
+Button* iconButton(Transform* parent, const std::string& name, const std::string& iconPath, glm::vec2 position,
+                   float size) {
+    Button* b = W::secondaryButton(parent, name, "", position, {size, size});
+    if (Text* caption = W::buttonLabel(b)) caption->gameObject().setActive(false);
+    Transform* content = b->transform().find("Content");
+    W::icon(content ? content : &b->transform(), "Icon", iconPath, {0, 0}, {size * 0.62f, size * 0.62f});
+    return b;
+}
+
+// A white caption with the house's dark rim, for texts over the play field.
+Text* fieldLabel(Transform* parent, const std::string& text, float size) {
+    Text* t = W::bestFitLabel(parent, text, size, Colors::white, 14.0f);
+    t->fontStyle = FontStyle::Bold;
+    t->outlineColor = Colors::withAlpha(W::Palette::kInk, 0.85f);
+    t->outlineWidth = 4.0f;
+    return t;
+}
+
+void buildTopBar(UIMain& ui, RectTransform* root) {
+    RectTransform* top = W::place(W::element(root, "top"), {0, 1}, {1, 1}, {0, 0}, {0, kTopBarHeight});
+    top->pivot = {0.5f, 1};
+    ui._top = &objectOf(top);
+
+    // The balance: the biggest number on the screen.
+    CounterLabel* coins = W::counterLabel(top, "coinPanel", {0, 0}, {540, 130});
+    W::place(coins->gameObject().rectTransform(), {0.5f, 1}, {0.5f, 1}, {20, -kEdge - 65}, {540, 130});
+    coins->text->gameObject().setName("coinsText");
+    ui._coins = counting(coins->text.get());
+
+    // The income, on a dark tab under the balance.
+    Image* tab = W::plainPanel(top, "cpsPanel", {0, 0}, {0, 0}, Colors::withAlpha(W::Palette::kNight, 0.82f), 34);
+    tab->raycastTarget = false;
+    W::place(tab->rectTransform(), {0.5f, 1}, {0.5f, 1}, {20, -kEdge - 130 - 46}, {330, 72});
+    Text* cps = W::bestFitLabel(&tab->transform(), "0/s", 46, W::Palette::kAccent, 16);
+    cps->fontStyle = FontStyle::Bold;
+    cps->rectTransform()->sizeDelta = {-36, -8};
+    cps->gameObject().setName("cpsText");
+    counting(cps, "+", "/s");
+
+    // Combo messages appear under the bar, over the top of the play field.
+    Text* combo = fieldLabel(top, "", 84);
+    combo->gameObject().setName("comboText");
+    combo->color = W::Palette::kAccent;
+    W::place(combo->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -kTopBarHeight - 40}, {900, 110});
+
+    // Settings: the gear, and the card that slides down in its place.
+    RectTransform* settings = W::place(W::element(top, "settings"), {1, 1}, {1, 1}, {-kEdge - 75, -kEdge}, {150, 150});
+    settings->pivot = {0.5f, 1};
+    Button* gear = iconButton(settings, "settingsButton", ArtPaths::kIconSettings, {0, 0}, 150);
+    W::place(gear->gameObject().rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 0}, {150, 150});
+    gear->gameObject().rectTransform()->pivot = {0.5f, 1};
+    ui._settingsButton = &gear->gameObject();
+}
+
+// One line of the settings card: a wide button with an icon and a caption.
+Button* settingsRow(Transform* card, const std::string& name, const std::string& caption, const std::string& iconPath,
+                    float y) {
+    Button* b = W::secondaryButton(card, name, caption, {0, 0}, {440, 130}, iconPath);
+    W::place(b->gameObject().rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, y}, {440, 130});
+    return b;
+}
+
+// A second icon in the same place as the row's own, for the other half of a switch.
+GameObject* twinIcon(Button* row, const std::string& onName, const std::string& offName, const std::string& offPath,
+                     GameObject*& on) {
+    Transform* icon = row->transform().find("Content/Icon");
+    on = icon ? &icon->gameObject() : nullptr;
+    if (!on) return nullptr;
+    on->setName(onName);
+    auto* rt = on->rectTransform();
+    Image* off = W::icon(rt->parent(), offName, offPath, {0, 0}, rt->sizeDelta);
+    W::place(off->rectTransform(), rt->anchorMin, rt->anchorMax, rt->anchoredPosition, rt->sizeDelta);
+    return &off->gameObject();
+}
+
+void buildSettingsCard(UIMain& ui, UIMain* owner) {
+    RectTransform* settings = ui._settingsButton->transform().parent()->gameObject().rectTransform();
+    Image* card = W::panel(settings, "settingsContainer", {0, 0}, {520, 690});
+    RectTransform* rt = card->rectTransform();
+    // Right-aligned with the gear, hanging from the top edge.
+    W::place(rt, {0.5f, 1}, {0.5f, 1}, {0, 0}, {520, 690});
+    rt->pivot = {(520.0f - 75.0f) / 520.0f, 1};
+    ui._settingsContainer = &card->gameObject();
+
+    Text* title = W::label(&card->transform(), "Settings", 56, W::Palette::kInk);
+    title->fontStyle = FontStyle::Bold;
+    W::place(title->rectTransform(), {0, 1}, {1, 1}, {-30, -80}, {-120, 90});
+
+    Button* close = W::closeButton(&card->transform(), "closeSettings", 110);
+    close->onClick += [owner] { owner->tapHideSettings(); };
+
+    GameObject* on = nullptr;
+    Button* sound = settingsRow(&card->transform(), "soundButton", "Sound", ArtPaths::kIconSoundOn, -210);
+    ui._soundOff = twinIcon(sound, "soundOn", "soundOff", ArtPaths::kIconSoundOff, on);
+    ui._soundOn = on;
+    sound->onClick += [owner] { owner->tapSound(); };
+
+    Button* vibrate = settingsRow(&card->transform(), "vibrateButton", "Vibration", ArtPaths::kIconVibrateOn, -365);
+    ui._vibrateOff = twinIcon(vibrate, "vibrateOn", "vibrateOff", ArtPaths::kIconVibrateOff, on);
+    ui._vibrateOn = on;
+    vibrate->onClick += [owner] { owner->tapVibrate(); };
+
+    Button* privacy = settingsRow(&card->transform(), "privacyButton", "Privacy", ArtPaths::kIconLock, -520);
+    privacy->onClick += [owner] { owner->tapPolicy(); };
+
+    // Parked above the screen until the gear is tapped.
+    rt->anchoredPosition.y = UIMain::kParkedHeight;
+}
+
+void buildBottomArea(UIMain& ui, RectTransform* root) {
+    RectTransform* bottom = W::place(W::element(root, "bottom"), {0, 0}, {1, 0}, {0, 0}, {0, 0});
+    bottom->pivot = {0.5f, 0};
+    ui._bottom = &objectOf(bottom);
+    RectTransform* area = W::place(W::element(bottom, "bottomArea"), {0, 0}, {1, 0}, {0, 0}, {0, kBottomAreaHeight});
+    area->pivot = {0.5f, 0};
+    ui._bottomArea = &objectOf(area);
+
+    // The buy button: the loot it buys, then the price of the next one with a coin.
+    Button* buy = W::primaryButton(area, "coinContainer", "0", {0, 0}, {540, 210}, ArtPaths::loot(1));
+    ui._buyButton = &buy->gameObject();
+    Text* price = W::buttonLabel(buy);
+    price->gameObject().setName("nextPrice");
+    price->alignment = TextAnchor::MiddleLeft;
+    price->resizeTextMaxSize = 76;
+    price->fontSize = 76;
+    RectTransform* prt = price->rectTransform();
+    const float coin = 76.0f;
+    prt->anchoredPosition.x += (coin + 14) * 0.5f;
+    prt->sizeDelta.x -= coin + 14;
+    Image* coinIcon = W::icon(prt, "coin", ArtPaths::kIconCoin, {0, 0}, {coin, coin});
+    W::place(coinIcon->rectTransform(), {0, 0.5f}, {0, 0.5f}, {-coin * 0.5f - 10, 0}, {coin, coin});
+    ui._nextPrice = counting(price);
+    // Interactable only while the coins cover that price (the kit greys the face otherwise).
+    buy->gameObject().addComponentWith<BuyButtonMachine>([buy](BuyButtonMachine& m) { m._button = buy; });
+
+    // The shop, hidden until the player has come far enough.
+    // (Its opacity lives on a holder: the button's own group belongs to its press feel.)
+    RectTransform* shopHolder = W::element(area, "shopButton", {-420, 0}, {190, 190});
+    ui._shopButton = &objectOf(shopHolder);
+    Button* shop = iconButton(shopHolder, "button", ArtPaths::kShoppingCart, {0, 0}, 190);
+    Text* shopCaption = fieldLabel(&shop->transform(), "Shop", 44);
+    W::place(shopCaption->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0, -34}, {220, 60});
+
+    // The doubler brings its own button; this is where it goes.
+    ui._doublerPlace = &objectOf(W::element(area, "doubler", {420, 0}, {190, 190}));
+}
+
+}  // namespace
+
+GameObject* buildUIMainLayout(Scene& scene, Transform* parent) {
+    GameObject* rootObject = scene.createUIObject("UIMain", parent);
+    if (parent) rootObject->setLayer(parent->gameObject().layer());
+    RectTransform* root = W::fill(rootObject->rectTransform());
+    auto* ui = rootObject->addComponentWith<UIMain>([&](UIMain& u) {
+        buildTopBar(u, root);
+        buildSettingsCard(u, &u);
+        buildBottomArea(u, root);
+    });
+    if (auto* gear = ui->_settingsButton.get()) {
+        if (auto* b = gear->getComponent<Button>()) b->onClick += [ui] { ui->tapShowSettings(); };
+    }
+    if (auto* b = ui->_buyButton ? ui->_buyButton->getComponent<Button>() : nullptr) b->onClick += [ui] { ui->tapBuy(); };
+    if (auto* b = ui->_shopButton ? ui->_shopButton->getComponentInChildren<Button>() : nullptr)
+        b->onClick += [ui] { ui->tapShop(); };
+    return rootObject;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,1 @@
+list(APPEND TEST_DEPS vantrel_ads)

@@ -1,0 +1,1 @@
+# The gameplay library brings everything it stands on.

@@ -1,0 +1,43 @@
+#pragma once
+// What an end-to-end play reads back: scene dumps (where things are on the screen), the
+// player's save (what the board holds) and the analytics journal (what was reported).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/Value.h"
+
+namespace vantrel::test {
+
+// A closed port, so that boot gives up on the server at once and plays offline.
+inline const char* kNoServer = "ws://127.0.0.1:9/prod/";
+
+struct ScreenRect {
+    glm::vec2 position{0.0f};  // window pixels, top left
+    glm::vec2 size{0.0f};
+    glm::vec2 centre() const { return position + size * 0.5f; }
+};
+
+Value readJsonFile(const std::string& path);
+// The first dumped object named `name`.
+std::optional<ScreenRect> rectNamed(const Value& dump, const std::string& name);
+// The loot models of `level` on the screen, left to right.
+std::vector<ScreenRect> lootOfLevel(const Value& dump, int level);
+
+// The player's record in `dataDir` (the one save under User/), decoded; null when none.
+Value savedRecord(const std::string& dataDir);
+// Levels of the loot that sit on a platform which points back at them.
+std::vector<int> lootOnPlatforms(const Value& record);
+// The "type" of every "LootUnlocked" event in <dataDir>/analytics.jsonl.
+std::vector<int> unlockedLevels(const std::string& dataDir);
+
+// Timed pointer events as the --input hook reads them: a press and a release 0.1 s later.
+Value clickAt(double at, glm::vec2 point);
+// A press at `from`, moves every 0.05 s over `seconds`, a release at `to`.
+Value dragFrom(double at, glm::vec2 from, glm::vec2 to, double seconds = 0.5);
+void writeJsonFile(const std::string& path, const Value& v);
+
+}  // namespace vantrel::test

@@ -1,0 +1,193 @@
+// The server's plain HTTP side: which names are served from the audio folder, ETag and
+// If-None-Match, and hostile requests over a real socket.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "AudioHttp.h"
+#include "ServerProcess.h"
+#include "WsTestClient.h"
+#include "support/TestSupport.h"
+
+namespace vantrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using server::AudioFiles;
+using server::HttpRequestView;
+
+// A folder to serve, beside a secret that must stay out of reach.
+class AudioFolder : public ::testing::Test {
+protected:
+    AudioFolder() {
+        fs::create_directories(folder + "/sub");
+        std::ofstream(folder + "/a.ogg", std::ios::binary) << body;
+        std::ofstream(folder + "/.hidden") << "hidden";
+        std::ofstream(folder + "/sub/b.ogg") << "nested";
+        std::ofstream(dir.path() + "/secret.txt") << "secret";
+        fs::create_symlink(folder + "/a.ogg", folder + "/inside.ogg");
+        fs::create_symlink(dir.path() + "/secret.txt", folder + "/outside.ogg");
+    }
+    TempDir dir;
+    std::string folder = dir.path() + "/audio";
+    std::string body = std::string("OggS") + std::string(5000, '\x2a');
+};
+
+struct NameCase {
+    const char* target;
+    int status;
+};
+
+}  // namespace
+
+TEST_F(AudioFolder, OnlyPlainNamesInsideTheFolderAreServed) {
+    AudioFiles files(folder);
+    const NameCase cases[] = {
+        {"/audio/a.ogg", 200},           {"/audio/a.ogg?v=2", 200},        {"/audio/inside.ogg", 200},
+        {"/audio/outside.ogg", 404},     {"/audio/missing.ogg", 404},      {"/audio/sub", 404},
+        {"/audio/sub/b.ogg", 400},       {"/audio/../secret.txt", 400},    {"/audio/..", 400},
+        {"/audio/%2e%2e%2fsecret.txt", 400}, {"/audio/sub%2fb.ogg", 400}, {"/audio//etc/passwd", 400},
+        {"/audio/.hidden", 400},         {"/audio/", 400},                 {"/audio/a\\b", 400},
+        {"/audio/C:secret", 400},        {"/audio/a b.ogg", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto answer = files.answer({"GET", c.target, ""});
+        EXPECT_EQ(answer.status, c.status);
+        if (c.status == 200) EXPECT_EQ(answer.body, body);
+        else EXPECT_EQ(answer.body.find("secret"), std::string::npos);
+    }
+    EXPECT_EQ(AudioFiles("").answer({"GET", "/audio/a.ogg", ""}).status, 404) << "no folder serves nothing";
+    EXPECT_EQ(AudioFiles(dir.path() + "/nowhere").answer({"GET", "/audio/a.ogg", ""}).status, 404);
+}
+
+TEST_F(AudioFolder, TagsHeadAndMethods) {
+    AudioFiles files(folder);
+    auto full = files.answer({"GET", "/audio/a.ogg", ""});
+    ASSERT_EQ(full.status, 200);
+    EXPECT_EQ(full.contentLength, body.size());
+    EXPECT_EQ(full.contentType, "audio/ogg");
+    ASSERT_FALSE(full.etag.empty());
+
+    for (std::string tags : {full.etag, "\"other\", " + full.etag, "W/" + full.etag, std::string("*")}) {
+        auto again = files.answer({"GET", "/audio/a.ogg", tags});
+        EXPECT_EQ(again.status, 304) << tags;
+        EXPECT_FALSE(again.sendBody);
+    }
+    EXPECT_EQ(files.answer({"GET", "/audio/a.ogg", "\"other\""}).status, 200);
+
+    auto head = files.answer({"HEAD", "/audio/a.ogg", ""});
+    EXPECT_EQ(head.status, 200);
+    EXPECT_FALSE(head.sendBody);
+    EXPECT_EQ(head.contentLength, body.size());
+    auto post = files.answer({"POST", "/audio/a.ogg", ""});
+    EXPECT_EQ(post.status, 405);
+    EXPECT_EQ(post.allow, "GET, HEAD");
+
+    // A new write of the file is a new tag.
+    std::ofstream(folder + "/a.ogg", std::ios::binary) << body << "more";
+    fs::last_write_time(folder + "/a.ogg", fs::last_write_time(folder + "/a.ogg") + std::chrono::seconds(2));
+    EXPECT_NE(files.answer({"GET", "/audio/a.ogg", ""}).etag, full.etag);
+}
+
+namespace {
+
+// Sends `request` on a fresh connection and returns all that comes back until the server
+// closes (or two seconds pass).
+std::string roundTrip(std::uint16_t port, const std::string& request) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string got;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        for (size_t sent = 0; sent < request.size();) {
+            ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        char buffer[65536];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) got.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return got;
+}
+
+std::string get(const std::string& target, const std::string& headers = "") {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
+}
+
+int statusOf(const std::string& response) {
+    if (response.rfind("HTTP/1.1 ", 0) != 0) return 0;
+    return std::stoi(response.substr(9, 3));
+}
+
+std::string bodyOf(const std::string& response) {
+    auto at = response.find("\r\n\r\n");
+    return at == std::string::npos ? "" : response.substr(at + 4);
+}
+
+}  // namespace
+
+TEST_F(AudioFolder, TheServerAnswersFilesAndSurvivesHostileRequests) {
+    ServerProcess server({"--db", dir.path() + "/server.db", "--audio-dir", folder}, dir.path() + "/server.log");
+    auto port = server.port();
+
+    std::string ok = roundTrip(port, get("/audio/a.ogg"));
+    ASSERT_EQ(statusOf(ok), 200);
+    EXPECT_NE(ok.find("Content-Length: " + std::to_string(body.size())), std::string::npos);
+    EXPECT_EQ(bodyOf(ok), body);
+    auto tagAt = ok.find("ETag: ");
+    ASSERT_NE(tagAt, std::string::npos);
+    std::string tag = ok.substr(tagAt + 6, ok.find("\r\n", tagAt) - tagAt - 6);
+    std::string notModified = roundTrip(port, get("/audio/a.ogg", "If-None-Match: " + tag + "\r\n"));
+    EXPECT_EQ(statusOf(notModified), 304);
+    EXPECT_EQ(bodyOf(notModified), "");
+
+    // Ranges are not offered: any Range header, sensible or not, gets the whole file.
+    for (const char* range : {"bytes=0-10", "bytes=zzz", "bytes=99999999999999999999-1", "bytes=5-2,-0,,"}) {
+        std::string r = roundTrip(port, get("/audio/a.ogg", std::string("Range: ") + range + "\r\n"));
+        EXPECT_EQ(statusOf(r), 200) << range;
+        EXPECT_EQ(bodyOf(r), body) << range;
+    }
+    const std::pair<std::string, int> refused[] = {
+        {get("/audio/../secret.txt"), 400},
+        {get("/audio/%2e%2e%2fsecret.txt"), 400},
+        {get("/audio/outside.ogg"), 404},
+        {get("/audio//" + dir.path() + "/secret.txt"), 400},
+        {"POST /audio/a.ogg HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 405},
+        {get("/prod/"), 426},
+    };
+    for (const auto& [request, status] : refused) {
+        std::string r = roundTrip(port, request);
+        EXPECT_EQ(statusOf(r), status) << request;
+        EXPECT_EQ(r.find("secret\n"), std::string::npos);
+    }
+    // A header far over the parser's limit, a body over its limit, and bytes that are no
+    // HTTP at all end their connection without an answer worth having.
+    for (const std::string& hostile :
+         {get("/audio/a.ogg", "X-Big: " + std::string(200000, 'a') + "\r\n"),
+          "GET /audio/a.ogg HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n" + std::string(8000, 'b'),
+          std::string(5000, '\x01'), std::string("GET ") + std::string(100000, '/') + " HTTP/1.1\r\n\r\n"}) {
+        std::string r = roundTrip(port, hostile);
+        EXPECT_NE(statusOf(r), 200);
+    }
+    // Still serving both sides.
+    EXPECT_EQ(statusOf(roundTrip(port, get("/audio/a.ogg"))), 200);
+    EXPECT_EQ(WsTestClient::upgradeStatus(port, "/prod/"), 101);
+    EXPECT_NE(server.log().find("GET /audio/a.ogg -> 200"), std::string::npos);
+    EXPECT_EQ(server.terminate(), 0);
+}
+
+}  // namespace vantrel::test
