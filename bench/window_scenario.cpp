@@ -119,9 +119,10 @@ int main(int argc, char** argv) {
                 "         frame interval p50 %.2f ms p99 %.2f ms\n",
                 f.cpu, 100 * f.cpu / f.wall, f.wall, f.peakMiB, floorFps, fs["interval_p50"] * 1e3,
                 fs["interval_p99"] * 1e3);
-    // Per second of wall time: the game's run also holds its start and its quit.
-    double ratioCpu = (g.cpu / g.wall) / (f.cpu / f.wall), ratioMem = g.peakMiB / f.peakMiB;
-    std::printf("  ratio: CPU per second %.2fx (goal <= 2), peak memory %.2fx (goal <= 1.5), frame interval p99 "
+    // Whole-process CPU against the floor's over the same seconds of frames; the game's also holds
+    // its boot and its quit.
+    double ratioCpu = g.cpu / f.cpu, ratioMem = g.peakMiB / f.peakMiB;
+    std::printf("  ratio: CPU %.2fx (goal <= 2), peak memory %.2fx (goal <= 1.5), frame interval p99 "
                 "%.2f ms (goal <= 16.7)\n",
                 ratioCpu, ratioMem, gs["interval_p99"] * 1e3);
     std::printf("{\"name\":\"%s\",\"game_cpu\":%.3f,\"game_wall\":%.3f,\"game_peak_mib\":%.1f,\"floor_cpu\":%.3f,"

@@ -168,7 +168,7 @@ bool Engine::step() {
     for (AppSignal s : _signals) dispatch(s);
     if (glm::ivec2 screen = _backend->screenSize(); screen != _screen) {
         _screen = screen;
-        _screenSizeChanged.raise(screen);
+        Screen::onSizeChanged().raise(screen);
     }
 
     // 2. time

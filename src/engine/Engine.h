@@ -7,7 +7,7 @@
 //
 // One frame, in this order:
 //   1. input        the backend fills the input state; app signals (focus, pause, quit) go out,
-//                   then the screen-size event when the screen changed size
+//                   then Screen::onSizeChanged() when the screen changed size
 //   2. time         game time advances by the frame time (at most Time::maximumDeltaTime)
 //   3. fixed steps  fixedUpdate for every 0.02 s of game time accumulated
 //   4. updates      start (first frame of a component), then update, in creation order; the
@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "engine/platform/Backend.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Routines.h"
 #include "engine/scene/Scene.h"
 
@@ -77,9 +76,6 @@ public:
     // Screen facts from the backend.
     glm::ivec2 screenSize() const;
     float dpi() const;
-    // Raised in the input step of the first frame that sees a new screen size (a resized
-    // window), with the new size in pixels, after the app signals and before any update.
-    Event<glm::ivec2>& screenSizeChanged() { return _screenSizeChanged; }
 
     // Lets the rooms below start the engine through Stage (run once at program start).
     static bool installStage();
@@ -99,7 +95,6 @@ private:
     std::vector<std::function<void()>> _tweenHooks;
     std::vector<std::function<void()>> _renderHooks;
     std::vector<AppSignal> _signals;
-    Event<glm::ivec2> _screenSizeChanged;
     glm::ivec2 _screen{0};
     double _fixedAccumulator = 0;
     bool _quitRequested = false;

@@ -74,27 +74,36 @@ void resampleBilinear(const SpriteTexture& tex, Rect src, Rect bounds, int w, in
         for (int a = 1; a < 256; ++a) v[static_cast<size_t>(a)] = static_cast<uint32_t>((255u << 16) / a);
         return v;
     }();
-    for (int j = 0; j < h; ++j) {
-        const Tap& ty = ys[static_cast<size_t>(j)];
-        const uint32_t* r0 = &pre[static_cast<size_t>(ty.i0 - ry0) * rw];
-        const uint32_t* r1 = &pre[static_cast<size_t>(ty.i1 - ry0) * rw];
-        const uint32_t fy = static_cast<uint32_t>(ty.f), gy = 256 - fy;
-        uint32_t* row = out + static_cast<size_t>(j) * w;
-        for (int i = 0; i < w; ++i) {
+    // Separable: each source row the taps reach is first blended across (16-bit sums, exactly
+    // the horizontal half of the bilinear weights), then pairs of those rows down.
+    std::vector<uint8_t> used(static_cast<size_t>(rh), 0);
+    for (const Tap& t : ys) used[static_cast<size_t>(t.i0 - ry0)] = used[static_cast<size_t>(t.i1 - ry0)] = 1;
+    std::vector<uint16_t> across(static_cast<size_t>(rh) * w * 4);
+    for (int y = 0; y < rh; ++y) {
+        if (!used[static_cast<size_t>(y)]) continue;
+        const uint32_t* r = &pre[static_cast<size_t>(y) * rw];
+        uint16_t* d = &across[static_cast<size_t>(y) * w * 4];
+        for (int i = 0; i < w; ++i, d += 4) {
             const Tap& tx = xs[static_cast<size_t>(i)];
             const uint32_t fx = static_cast<uint32_t>(tx.f), gx = 256 - fx;
-            const uint32_t p00 = r0[tx.i0 - rx0], p01 = r0[tx.i1 - rx0], p10 = r1[tx.i0 - rx0], p11 = r1[tx.i1 - rx0];
-            if ((p00 | p01 | p10 | p11) == 0) {
+            const uint32_t p0 = r[tx.i0 - rx0], p1 = r[tx.i1 - rx0];
+            for (int k = 0; k < 4; ++k)
+                d[k] = static_cast<uint16_t>(((p0 >> (k * 8)) & 0xFF) * gx + ((p1 >> (k * 8)) & 0xFF) * fx);
+        }
+    }
+    for (int j = 0; j < h; ++j) {
+        const Tap& ty = ys[static_cast<size_t>(j)];
+        const uint16_t* r0 = &across[static_cast<size_t>(ty.i0 - ry0) * w * 4];
+        const uint16_t* r1 = &across[static_cast<size_t>(ty.i1 - ry0) * w * 4];
+        const uint32_t fy = static_cast<uint32_t>(ty.f), gy = 256 - fy;
+        uint32_t* row = out + static_cast<size_t>(j) * w;
+        for (int i = 0; i < w; ++i, r0 += 4, r1 += 4) {
+            if ((r0[3] | r1[3]) == 0) {  // premultiplied: no alpha, no colour
                 row[i] = 0;
                 continue;
             }
             uint32_t c[4];
-            for (int k = 0; k < 4; ++k) {
-                const int sh = k * 8;
-                uint32_t top = ((p00 >> sh) & 0xFF) * gx + ((p01 >> sh) & 0xFF) * fx;
-                uint32_t bot = ((p10 >> sh) & 0xFF) * gx + ((p11 >> sh) & 0xFF) * fx;
-                c[k] = (top * gy + bot * fy + 32768) >> 16;  // b, g, r, a premultiplied, 0..255
-            }
+            for (int k = 0; k < 4; ++k) c[k] = (r0[k] * gy + r1[k] * fy + 32768) >> 16;  // b, g, r, a premultiplied
             if (tinted) {
                 c[0] = c[0] * tb / 255;
                 c[1] = c[1] * tg / 255;

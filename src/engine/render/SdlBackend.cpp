@@ -234,7 +234,7 @@ void SdlBackend::render(Scene& scene) {
         becomeCurrent();
     }
     double end = now();
-    if (presented && _frameStart >= 0) _work.add(end - _frameStart);
+    if (_frameStart >= 0) _work.add(end - _frameStart);
     double wait = _pacer.waitAfter(end, presented);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }

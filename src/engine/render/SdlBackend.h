@@ -56,8 +56,8 @@ public:
     const std::string& rendererName() const { return _rendererName; }
     SDL_Window* window() const { return _window; }
     // Frame statistics of the run: from the start of one frame to the start of the next
-    // (interval), and from a frame's start until its picture was presented, before any wait
-    // (work; presented frames only).
+    // (interval), and from a frame's start until it was drawn and presented, before the
+    // pacer's wait (work).
     const FrameTimeStats& frameIntervals() const { return _intervals; }
     const FrameTimeStats& frameWork() const { return _work; }
     int64_t framesPresented() const { return _presented; }
