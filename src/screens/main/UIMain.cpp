@@ -184,13 +184,23 @@ void UIMain::tapHideSettings() {
 }
 
 void UIMain::slideSettings(float buttonHeight, float containerHeight) {
-    auto slide = [](RectTransform* rt, float height) {
+    // Whichever part is parked above the screen is switched off there: drawing it off screen
+    // costs as much as drawing it on.
+    auto slide = [](const Ref<GameObject>& part, float height) {
+        RectTransform* rt = rectOf(part);
         if (!rt) return;
         Tweens::kill(*rt);
-        Tweens::anchorPos(*rt, {rt->anchoredPosition.x, height}, kSlideTime)->setEase(Ease::Linear);
+        part->setActive(true);
+        TweenPtr t = Tweens::anchorPos(*rt, {rt->anchoredPosition.x, height}, kSlideTime)->setEase(Ease::Linear);
+        if (height >= kParkedHeight) {
+            Ref<GameObject> parked = part;
+            t->onComplete([parked] {
+                if (parked) parked->setActive(false);
+            });
+        }
     };
-    slide(rectOf(_settingsButton), buttonHeight);
-    slide(rectOf(_settingsContainer), containerHeight);
+    slide(_settingsButton, buttonHeight);
+    slide(_settingsContainer, containerHeight);
 }
 
 void UIMain::hideShopButtonUntilOffered() {

@@ -153,8 +153,9 @@ void buildSettingsCard(UIMain& ui, UIMain* owner) {
     Button* privacy = settingsRow(&card->transform(), "privacyButton", "Privacy", ArtPaths::kIconLock, -520);
     privacy->onClick += [owner] { owner->tapPolicy(); };
 
-    // Parked above the screen until the gear is tapped.
+    // Parked above the screen (and switched off) until the gear is tapped.
     rt->anchoredPosition.y = UIMain::kParkedHeight;
+    card->gameObject().setActive(false);
 }
 
 void buildBottomArea(UIMain& ui, RectTransform* root) {
