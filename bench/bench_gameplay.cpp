@@ -53,11 +53,10 @@ void build(bool board) {
     TypeSelect::ResetStatics();
     Settings::ResetToDefaults();
     Debug::setConsoleLevel(LogType::Warning);
-    static std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "vantrel-bench-gameplay";
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
+    // A fresh folder each time: the autosave of one run must not fill the next one's board.
+    std::string dir = (std::filesystem::temp_directory_path() / "vantrel-bench-gameplay").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
     Application::setPersistentDataPath(dir);
     Engine::instance().setBackend(std::make_unique<HeadlessBackend>(glm::ivec2{540, 960}));
     Config::ZorvaneSchema()["User"]["default"] = {};
