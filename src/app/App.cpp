@@ -10,7 +10,10 @@
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "app/TestHooks.h"
+#include "screens/doubler/AwayPayVideo.h"
+#include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
+#include "screens/shop/UIShop.h"
 #include "art/Art.h"
 #include "audio/AudioDownload.h"
 #include "core/BootStrap.h"
@@ -134,6 +137,9 @@ void buildMainScene(const AppOptions& options) {
         if (SpritePtr picture = row ? row->getImage("flat") : nullptr) background->sprite = picture;
     });
     UIMain::Register();
+    UIDoubler::Register();
+    UIShop::Register();
+    wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);

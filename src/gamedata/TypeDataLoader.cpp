@@ -9,11 +9,17 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Resources.h"
+#include "engine/scene/ResetRegistry.h"
 #include "gamedata/DataTableCheck.h"
 #include "gamedata/TypeDataDocument.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kTypeDataLoaderResets = ResetRegistry::add("TypeDataLoader", [] {
+    TypeDataLoader::ResetStatics();
+});
 namespace {
 
 constexpr const char* kVersionKey = "TypeLastRunVersion";

@@ -74,6 +74,7 @@ void LootManager::StateLoading::with(std::function<void()> callback) {
             // A merge cut short by the app closing: both loots are whole again.
             if (row->get<bool>("will_be_removed")) row->set("will_be_removed", false);
             Loot* loot = m->build(row);
+            if (!loot && TopLevel() == 0) continue;  // no loot levels yet: the row waits for the data
             if (!loot) {
                 Debug::logError("Loot " + std::to_string(row->get<int32_t>("id")) + " of unknown level " +
                                 std::to_string(row->get<int32_t>("type")) + " removed");

@@ -6,6 +6,7 @@
 
 #include "engine/platform/Log.h"
 #include "gamedata/TypeSelect.h"
+#include "gamedata/TypeTable.h"
 
 namespace vantrel {
 
@@ -32,21 +33,37 @@ float User::nextCost(int32_t typeId) {
 void User::sanitize() {
     ZorvaneRowSet& lootSet = loots();
     ZorvaneRowSet& platformSet = platforms();
+    // Without a loot table (a damaged game-data cache) every level would look unknown; the
+    // loot waits for the data instead of being deleted.
+    TypeTablePtr lootTable = TypeSelect::Exists("loots") ? TypeSelect::Select("loots") : nullptr;
+    bool levelsKnown = lootTable && lootTable->count() > 0;
+    auto find = [](ZorvaneRowSet& set, int32_t id) { return set.findByKey(std::to_string(id)); };
+
+    // A platform's link holds only when its loot exists and names the platform back; a loot
+    // claimed by two platforms stays on the one it names.
+    for (const auto& platform : platformSet) {
+        const int32_t lootId = platform->get<int32_t>("loot");
+        if (lootId == 0) continue;
+        auto loot = find(lootSet, lootId);
+        if (!loot || loot->get<int32_t>("platform") != platform->get<int32_t>("id")) platform->set("loot", 0);
+    }
 
     for (const auto& loot : lootSet.toList()) {
         const int32_t platformId = loot->get<int32_t>("platform");
         const int32_t lootId = loot->get<int32_t>("id");
-        if (platformId != 0) {
-            auto platform = platformSet.get(platformId);
-            if (platform && platform->get<int32_t>("loot") == lootId) continue;
-        }
+        // A platform the loot names but the record lacks is made (and typed below).
+        auto own = platformId != 0 ? platformSet.get(platformId) : nullptr;
+        if (own && own->get<int32_t>("loot") == lootId) continue;
         ZorvaneRowPtr free;
         for (const auto& platform : platformSet)
             if (platform->get<int32_t>("loot") == 0) {
                 free = platform;
                 break;
             }
-        if (!free) continue;
+        if (!free) {
+            if (platformId != 0) loot->set("platform", 0);
+            continue;
+        }
         Debug::log("SANITIZED");
         free->set("loot", lootId);
         loot->set("platform", free->get<int32_t>("id"));
@@ -54,8 +71,9 @@ void User::sanitize() {
 
     for (const auto& platform : platformSet.toList()) {
         if (!platform->type()) platform->set("type", 1);
-        auto loot = lootSet.get(platform->get<int32_t>("loot"));
-        if (loot && !TypeSelect::Select("loots", Value(loot->get<int32_t>("type")))) {
+        if (!platform->has("loot")) platform->set("loot", 0);
+        auto loot = find(lootSet, platform->get<int32_t>("loot"));
+        if (loot && levelsKnown && !TypeSelect::Select("loots", Value(loot->get<int32_t>("type")))) {
             loot->deleteRow();
             platform->set("loot", 0);
         }

@@ -27,9 +27,10 @@ public:
     // costs infinity, so it can never be bought.
     float nextCost(int32_t typeId);
 
-    // Repairs the links between loot and platforms: a loot whose platform does not point back
-    // moves to the first empty platform ("SANITIZED"); a platform without a game-data row gets
-    // type 1; a platform's loot whose type is not in the game data is deleted.
+    // Repairs the links between loot and platforms: a platform whose loot is gone or names
+    // another platform is emptied; a loot whose platform does not point back moves onto the
+    // first empty platform ("SANITIZED"), or waits on none when there is no room; a platform without a game-data row gets type 1; a platform's loot whose
+    // level is not in the game data is deleted (not while the game data has no loot levels).
     void sanitize();
 
 private:
