@@ -3,17 +3,15 @@
 // inputs reach the row sets. Then the reads the game makes of a loaded record, and a write
 // that must load back to the same document. Nothing may crash; the only error a caller sees
 // is a failed value conversion.
-
-#include <unistd.h>
+//
+// The text goes to the record as its file's text would, through the same decode and fill,
+// without the disk (SaveFileTest covers reading the file itself).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "store/SaveFile.h"
 #include "store/Schema.h"
@@ -22,13 +20,6 @@
 using namespace vantrel;
 
 namespace {
-
-std::string gPath;
-
-void writeInput(const std::string& text) {
-    std::ofstream out(gPath, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 template <class F>
 void tolerant(F&& f) {
@@ -63,42 +54,29 @@ void readEverything(User& user) {
     tolerant([&] { user.sanitize(); });
 }
 
-void loadAndCheck() {
-    User user("fuzz");
+void loadAndCheck(const std::string& fileText) {
+    User user("fuzz", ZorvaneObject::SavedText{fileText});
     readEverything(user);
     // What the store writes must load back as the same document.
     const Value document = user.raw();
-    auto back = SaveFile::decode(SaveFile::encode(document));
-    if (!back) std::abort();
-    writeInput(SaveFile::encode(document));
-    User again("fuzz");
+    const std::string written = SaveFile::encode(document);
+    if (!SaveFile::decode(written)) std::abort();
+    User again("fuzz", ZorvaneObject::SavedText{written});
     if (again.raw() != document) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static std::string dir = (std::filesystem::temp_directory_path() / ("vantrel-fuzz-save-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(dir + "/User");
-    Application::setPersistentDataPath(dir);
-    gPath = dir + "/User/fuzz.json";
     Debug::setConsoleLevel(LogType::Exception);
     Config::ZorvaneSchema()["User"]["default"] = {};
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-
-    writeInput(text);
-    loadAndCheck();
-
+    loadAndCheck(text);
     // The same bytes as a signed data document.
-    writeInput(SaveFile::wrap(text));
-    loadAndCheck();
+    loadAndCheck(SaveFile::wrap(text));
     return 0;
 }

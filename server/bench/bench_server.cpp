@@ -122,7 +122,7 @@ void BM_EventIngestAnswered(benchmark::State& state) {
         state.counters["session_p99_ms"] = r.percentile(99);
     }
 }
-BENCHMARK(BM_EventIngestAnswered)->Args({4, 256})->ArgNames({"io_threads", "window"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventIngestAnswered)->Args({4, 256})->Args({4, 4096})->ArgNames({"io_threads", "window"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Resident memory of this process in MiB: the current value and the peak since the last reset.
 double statusMiB(const char* field) {

@@ -11,6 +11,7 @@
 namespace vantrel {
 
 User::User(const std::string& objectId) : ZorvaneObject(ClassName, objectId) {}
+User::User(const std::string& objectId, SavedText saved) : ZorvaneObject(ClassName, objectId, saved) {}
 
 ZorvaneRowSet& User::required(const std::string& name) {
     ZorvaneRowSet* set = rowSet(name);

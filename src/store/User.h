@@ -14,6 +14,7 @@ public:
     static constexpr const char* ClassName = "User";
 
     explicit User(const std::string& objectId);
+    User(const std::string& objectId, SavedText saved);
 
     ZorvaneRowSet& platforms() { return required("platforms"); }
     ZorvaneRowSet& currencies() { return required("currencies"); }

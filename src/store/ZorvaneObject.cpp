@@ -1,5 +1,7 @@
 #include "store/ZorvaneObject.h"
 
+#include <set>
+
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
@@ -13,13 +15,26 @@ ZorvaneObject::ZorvaneObject(std::string className, std::string objectId)
     if (!load()) startEmpty();
 }
 
+ZorvaneObject::ZorvaneObject(std::string className, std::string objectId, SavedText saved)
+    : _className(std::move(className)), _id(std::move(objectId)) {
+    if (!loadText(saved.text)) startEmpty();
+}
+
 bool ZorvaneObject::IsSafeId(const std::string& id) {
-    if (id.empty() || id.size() > 64) return false;
-    if (id.find("..") != std::string::npos) return false;
+    // Only what could name a file outside the class folder, or no file at all: "a..b" is fine.
+    if (id.empty() || id.size() > 64 || id == "." || id == "..") return false;
     for (unsigned char c : id)
         if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
     return true;
 }
+
+namespace {
+// Records whose id was refused, so the refusal is logged once, not at every autosave.
+bool firstRefusal(const std::string& className, const std::string& id) {
+    static std::set<std::string> refused;
+    return refused.insert(className + "/" + id).second;
+}
+}  // namespace
 
 std::string ZorvaneObject::filePath() const {
     return Application::persistentDataPath() + "/" + _className + "/" + _id + ".json";
@@ -27,14 +42,19 @@ std::string ZorvaneObject::filePath() const {
 
 bool ZorvaneObject::load() {
     if (!IsSafeId(_id)) {
-        Debug::logError("Record " + _className + " has an id that cannot name a file; it starts empty");
+        if (firstRefusal(_className, _id))
+            Debug::logError("Record " + _className + " has an id that cannot name a file; it starts empty and is not saved");
         return false;
     }
     const std::string path = filePath();
     if (!FileSystem::exists(path)) return false;
     auto text = FileSystem::readFile(path);
     if (!text) return false;
-    auto document = SaveFile::decode(*text, "Save file " + _className + "/" + _id + ".json");
+    return loadText(*text);
+}
+
+bool ZorvaneObject::loadText(const std::string& text) {
+    auto document = SaveFile::decode(text, "Save file " + _className + "/" + _id + ".json");
     if (!document) return false;
     fill(std::move(*document));
     return true;
@@ -104,8 +124,12 @@ bool ZorvaneObject::writeToFile() {
     _dirty = false;
     std::string error;
     const std::string& data = Application::persistentDataPath();
+    if (!IsSafeId(_id)) {
+        _dirty = true;  // nothing is lost in memory; said once, when the record was opened
+        if (firstRefusal(_className, _id)) Debug::logError("Cannot write record " + _className + ": its id cannot name a file");
+        return false;
+    }
     if (data.empty()) error = "no data folder is set";
-    else if (!IsSafeId(_id)) error = "its id cannot name a file";
     else if (FileSystem::makeDirectories(data + "/" + _className, &error) &&
              FileSystem::writeFileAtomic(filePath(), SaveFile::wrap(rawText()), &error))
         return true;

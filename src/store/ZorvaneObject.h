@@ -16,6 +16,12 @@ public:
     // Opens the object: loads its file, or starts empty (and clean) when the file is missing,
     // unreadable, unsigned or damaged. The old file stays until the object is next written.
     ZorvaneObject(std::string className, std::string objectId);
+    // The text of a save file, handed in instead of read from disk (tools, the fuzz target).
+    struct SavedText {
+        const std::string& text;
+    };
+    // Opens the object from `saved` exactly as from its file's text.
+    ZorvaneObject(std::string className, std::string objectId, SavedText saved);
     virtual ~ZorvaneObject() = default;
     ZorvaneObject(const ZorvaneObject&) = delete;
     ZorvaneObject& operator=(const ZorvaneObject&) = delete;
@@ -49,12 +55,13 @@ public:
 
     // <data>/<class>/<id>.json
     std::string filePath() const;
-    // Whether an id can name a file inside its class folder: 1 to 64 characters, no "/", "\",
-    // "..", or control characters.
+    // Whether an id can name a file inside its class folder: 1 to 64 characters, not "." or
+    // "..", no "/", "\" or control characters. A refused id is logged once per process.
     static bool IsSafeId(const std::string& id);
 
 private:
     bool load();
+    bool loadText(const std::string& text);
     void fill(Value document);
     void startEmpty();
 

@@ -4,6 +4,17 @@
 
 namespace vantrel {
 
+std::string ZorvaneMLLeafMethod::method() const {
+    const Value* m = member("method");
+    return m ? toText(*m) : std::string();
+}
+
+std::vector<Value> ZorvaneMLLeafMethod::arguments() const {
+    const Value* p = member("params");
+    if (!p || !p->is_array()) return {};
+    return {p->begin(), p->end()};
+}
+
 std::optional<double> ZorvaneMLLeafMethod::measure() {
     if (!need({"method"})) return std::nullopt;
     const std::string name = text("method");

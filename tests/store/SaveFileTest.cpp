@@ -169,23 +169,53 @@ TEST_F(SaveFileTest, AFailedWriteLogsKeepsTheObjectDirtyAndSucceedsLater) {
     EXPECT_EQ(User("p").loots().count(), 1);
 }
 
+TEST_F(SaveFileTest, TheFileOnDiskAndTheSameTextInMemoryOpenTheSameRecord) {
+    // The fuzz target hands the text in; the game reads the file: both go through one decode.
+    const std::string text = signedFile(R"({"loots":{"1":{"id":1,"type":2}},"default":{"":{"session":3}}})");
+    writeUser("disk", text);
+    User fromDisk("disk");
+    User fromText("disk", ZorvaneObject::SavedText{text});
+    EXPECT_EQ(fromDisk.raw(), fromText.raw());
+    EXPECT_EQ(fromDisk.loots().count(), 1);
+    EXPECT_FALSE(fromText.dirty());
+    // A damaged text gives the same fresh record as a damaged file, with the same one error.
+    writeUser("bad", "{\"v\":1,");
+    LogCapture log;
+    User badDisk("bad");
+    User badText("bad", ZorvaneObject::SavedText{std::string("{\"v\":1,")});
+    EXPECT_EQ(badDisk.raw(), badText.raw());
+    EXPECT_EQ(log.count("Save file User/bad.json: ", LogType::Error), 2);
+}
+
 TEST_F(SaveFileTest, IdsThatCouldLeaveTheFolderNeverTouchAFile) {
-    for (const char* id : {"", "../x", "a/b", "a\\b", "..", "tab\there", "nul\x01"})
+    for (const char* id : {"", "../x", "a/b", "a\\b", "..", ".", "tab\there", "nul\x01", "del\x7f"})
         EXPECT_FALSE(ZorvaneObject::IsSafeId(id)) << id;
     EXPECT_FALSE(ZorvaneObject::IsSafeId(std::string(65, 'a')));
-    for (const char* id : {"a", "0f3c-uuid", "x.y", "Player_1"}) EXPECT_TRUE(ZorvaneObject::IsSafeId(id)) << id;
+    // Dots inside a name cannot leave the folder.
+    for (const char* id : {"a", "0f3c-uuid", "x.y", "Player_1", "a..b", "...", "..x", "x.."})
+        EXPECT_TRUE(ZorvaneObject::IsSafeId(id)) << id;
     EXPECT_TRUE(ZorvaneObject::IsSafeId(std::string(64, 'a')));
 
-    // A signed file one folder up is not read through "../", and nothing is written there.
+    // A signed file one folder up is not read through "../", and nothing is written there;
+    // the refusal is said once, not at every save.
     FileSystem::writeFileAtomic(dataDir.path() + "/outside.json", signedFile(R"({"loots":{"1":{"id":1}}})"));
     LogCapture log;
     User u("../outside");
     EXPECT_EQ(u.loots().count(), 0);
     u.loots().get(2);
-    EXPECT_FALSE(u.writeToFile());
-    EXPECT_EQ(log.count("", LogType::Error), 2);
+    for (int save = 0; save < 3; ++save) EXPECT_FALSE(u.writeToFile());
+    EXPECT_TRUE(u.dirty());
+    EXPECT_EQ(log.count("", LogType::Error), 1);
     EXPECT_EQ(User("../outside").loots().count(), 0);
+    EXPECT_EQ(log.count("", LogType::Error), 1);
     EXPECT_FALSE(std::filesystem::exists(dataDir.path() + "/User"));
+
+    // An id with dots inside is saved and read back in its own folder.
+    User dotted("a..b");
+    dotted.loots().get(3);
+    ASSERT_TRUE(dotted.writeToFile());
+    EXPECT_TRUE(std::filesystem::exists(dataDir.path() + "/User/a..b.json"));
+    EXPECT_EQ(User("a..b").loots().count(), 1);
 }
 
 }  // namespace

@@ -100,6 +100,19 @@ TEST_F(ParseTest, GameDataCellsBuildFromAListOrFromText) {
     EXPECT_TRUE(ZorvaneML::Make(Value(deep), who.get())->tokens()->empty());
 }
 
+TEST_F(ParseTest, MethodTokensReadTheirNameAndArguments) {
+    auto ml = make(R"([{"type":"method","method":"CoinsFor","params":[3,"loots",[1]]},{"type":"method"},)"
+                   R"({"type":"method","method":"X","params":7}])");
+    ASSERT_EQ(kinds(ml), "MMM");
+    auto& named = dynamic_cast<ZorvaneMLLeafMethod&>(leaf(ml, 0));
+    EXPECT_EQ(named.method(), "CoinsFor");
+    EXPECT_EQ(named.arguments(), (std::vector<Value>{3, "loots", Value::array({1})}));
+    auto& bare = dynamic_cast<ZorvaneMLLeafMethod&>(leaf(ml, 1));
+    EXPECT_EQ(bare.method(), "");
+    EXPECT_TRUE(bare.arguments().empty());
+    EXPECT_TRUE(dynamic_cast<ZorvaneMLLeafMethod&>(leaf(ml, 2)).arguments().empty());  // not a list
+}
+
 TEST_F(ParseTest, NumberAndTextRowKeysAddressTheSameRow) {
     auto a = make(R"([{"type":"cell","rowSet":"loot_stats","rowKey":5,"column":"total","operator":">=","target":1}])");
     auto b = make(R"([{"type":"cell","rowSet":"loot_stats","rowKey":"5","column":"total","operator":">=","target":1}])");
