@@ -9,7 +9,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Canvas.h"
 #include "screens/shop/MonoTray.h"
+#include "screens/shop/ShopButtonDrawer.h"
 #include "screens/shop/UIShop.h"
 #include "screens/shop/UIShopChicklet.h"
 
@@ -179,4 +181,28 @@ TEST_F(ShopTest, ScrollingToACardInTheMiddleCentresIt) {
     float cardMid = (card[0].y + card[1].y) * 0.5f, viewMid = (frame[0].y + frame[1].y) * 0.5f;
     EXPECT_NEAR(cardMid, viewMid, (frame[1].y - frame[0].y) * 0.25f) << "near the middle of the view";
     EXPECT_FALSE(c[15]->gameObject().getComponent<MonoTray::ScrollToChicklet>()) << "the scroller leaves";
+}
+
+TEST_F(ShopTest, TheShopButtonAppearsWhenLevelFiveIsFirstOwned) {
+    GameObject* button = scene().createUIObject("shopButton", &CanvasManager::Layers(CanvasManager::Layer::UI)->transform());
+    auto* drawer = button->addComponent<ShopButtonDrawer>();
+    auto* group = button->getComponent<CanvasGroup>();
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(drawer->waiting());
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(group->blocksRaycasts);
+    own(4);
+    frames(2);
+    EXPECT_TRUE(drawer->waiting());
+    own(5);
+    frames(2);
+    EXPECT_FALSE(drawer->waiting());
+    EXPECT_TRUE(group->interactable);
+    seconds(ShopButtonDrawer::kFadeIn + 0.1);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+
+    // Already earned: shown at once.
+    GameObject* again = scene().createUIObject("shopButton2", &CanvasManager::Layers(CanvasManager::Layer::UI)->transform());
+    EXPECT_FALSE(again->addComponent<ShopButtonDrawer>()->waiting());
+    EXPECT_FALSE(again->getComponent<CanvasGroup>());
 }
