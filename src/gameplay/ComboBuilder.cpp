@@ -68,6 +68,13 @@ void ComboBuilder::StateWaiting::uiCreated() {
         m->_comboText = g->getComponent<Text>();
         m->_textHome = g->transform().localPosition();
     }
+    if (Text* t = m->_comboText.get()) {
+        // The font size is the animation: the text may grow past its box, centred on it.
+        t->resizeTextForBestFit = false;
+        t->horizontalOverflow = HorizontalWrapMode::Overflow;
+        t->verticalOverflow = VerticalWrapMode::Overflow;
+        t->alignment = TextAnchor::MiddleCenter;
+    }
     setText(m->_comboText.get(), "");
     toState<StateNoCombo>();
 }

@@ -47,13 +47,13 @@ GameObject* TrashMan::BuildIcon(Scene& scene, Transform* parent) {
     // A red badge behind the can, so it reads on any background.
     GameObject* badge = scene.createObject("Badge", &can->transform());
     badge->transform().setLocalPosition({0, 0, 0.01f});
-    badge->transform().setLocalScale(glm::vec3(1.2f));
+    badge->transform().setLocalScale(glm::vec3(1.05f));
     auto* disc = badge->addComponent<SpriteRenderer>();
     disc->sprite = UISprites::circle();
     disc->color = Colors::hex(0xF0484E);
-    art::addSpriteChild(scene, can->transform(), "model", ArtPaths::kIconTrash, {0, 0, 0}, 0.9f);
+    art::addSpriteChild(scene, can->transform(), "model", ArtPaths::kIconTrash, {0, 0, 0}, 0.8f);
     auto* box = can->addComponent<BoxCollider>();
-    box->size = {1.3f, 1.3f, 1.0f};
+    box->size = {1.2f, 1.2f, 1.0f};
     if (GameObject* poof = Resources::instantiate(ArtPaths::kPoof, &can->transform())) poof->setName("poof");
     art::setLayerTree(*root, kTrashLayer);
     return root;

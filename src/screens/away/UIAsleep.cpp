@@ -38,7 +38,7 @@ void UIAsleep::cleanUp() {
     // The first touch after waking reaches the game, not the fading veil.
     group->blocksRaycasts = false;
     Ref<GameObject> self(&gameObject());
-    Tweens::fade(*group, 0.0f, kFadeTime)->onComplete([self] {
+    Tweens::fade(*group, 0.0f, kFadeTime)->setEase(Ease::Linear)->onComplete([self] {
         if (self) self->scene().destroy(self.get());
     });
 }

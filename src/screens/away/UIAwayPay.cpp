@@ -1,6 +1,7 @@
 #include "screens/away/UIAwayPay.h"
 
 #include "core/Game.h"
+#include "engine/anim/Tweens.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -67,6 +68,11 @@ void UIAwayPay::awake() {
 
 void UIAwayPay::make(double earnings) {
     Helpers::SetCanvasLayer(&gameObject(), CanvasManager::Layer::Modal);
+    // The panel pops in.
+    if (Transform* panel = transform().find("Panel")) {
+        panel->setLocalScale(glm::vec3(0.6f));
+        Tweens::scale(*panel, 1.0f, 0.3f)->setEase(Ease::OutBack);
+    }
     _paid = earnings;
     credit(_paid);
     if (_earnings) _earnings->setValue(static_cast<float>(_paid), TextTween::AnimationMode::Always);

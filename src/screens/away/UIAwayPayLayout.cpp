@@ -34,8 +34,8 @@ GameObject* build(Scene& scene, Transform* parent) {
     auto* inset = well->addComponent<Image>();
     inset->sprite = SpriteLibrary::load(ArtPaths::kPanelInset);
     inset->type = Image::Type::Sliced;
-    P::icon(scene, well->transform(), "Coin", ArtPaths::kIconCoin, {170, 170}, {-250, 0});
-    Text* amount = P::label(scene, well->transform(), "Earnings", "0", 120, {500, 200}, {90, 0}, P::kGold, true);
+    P::icon(scene, well->transform(), "Coin", ArtPaths::kIconCoin, {170, 170}, {-255, 0});
+    Text* amount = P::label(scene, well->transform(), "Earnings", "0", 120, {480, 200}, {110, 0}, P::kGold, true);
     amount->outlineColor = Colors::hex(0x7A4A00);
     amount->outlineWidth = 6;
     auto* counter = amount->gameObject().addComponentWith<TextTween>([&](TextTween& t) {
@@ -47,8 +47,13 @@ GameObject* build(Scene& scene, Transform* parent) {
     GameObject* collect = P::button(scene, pt, "ButtonCollect", ArtPaths::kButtonPrimary,
                                     Localization::Get("away.collect"), {580, 180}, {0, -300});
     GameObject* twice = P::button(scene, pt, "ButtonDouble", ArtPaths::kButtonSecondary,
-                                  Localization::Get("away.double"), {580, 180}, {0, -300});
-    P::icon(scene, twice->transform(), "Video", ArtPaths::kIconVideo, {110, 110}, {-215, 8});
+                                  Localization::Get("away.double"), {640, 180}, {0, -300});
+    // The video sign on the left, the caption beside it.
+    if (Transform* caption = twice->transform().find("Caption")) {
+        caption->gameObject().rectTransform()->anchoredPosition = {60, 8};
+        caption->gameObject().rectTransform()->sizeDelta = {440, 150};
+    }
+    P::icon(scene, twice->transform(), "Video", ArtPaths::kIconVideo, {120, 120}, {-220, 8});
 
     root->addComponentWith<UIAwayPay>([&](UIAwayPay& p) {
         p._buttonCollect = collect;

@@ -94,7 +94,9 @@ void UIDiscovery::make(int typeId, std::function<void()> callback) {
     auto s = Tweens::sequence();
     s->setTarget(&gameObject());
     s->appendCallback([sparks = _sparks] {
-        if (sparks) sparks->play();
+        if (!sparks) return;
+        sparks->transform().setAsLastSibling();  // over the model
+        sparks->play();
     });
     sound(s, "goodJob3");
     if (_model) s->append(Tweens::scale(_model->transform(), kModelScale, kRevealTime)->setEase(Ease::OutBack));
@@ -115,7 +117,10 @@ void UIDiscovery::appendReveal(const std::shared_ptr<Sequence>& s, GameObject* r
                                const std::string& caption) {
     if (!reward) return;
     s->appendCallback([sparks = _sparks, text = _caption, caption] {
-        if (sparks) sparks->play();
+        if (sparks) {
+            sparks->transform().setAsLastSibling();
+            sparks->play();
+        }
         if (text) text->text = caption;
     });
     sound(s, "goodJob2");

@@ -27,14 +27,14 @@ GameObject* glow(Scene& scene, Transform& parent) {
     g->rectTransform()->anchoredPosition = {0, 120};
     auto* img = g->addComponent<Image>();
     img->sprite = UISprites::circle();
-    img->color = Colors::withAlpha(Colors::hex(0xFFE27A), 0.35f);
+    img->color = Colors::withAlpha(Colors::hex(0xFFC533), 0.5f);
     img->raycastTarget = false;
     GameObject* core = scene.createUIObject("Core", &g->transform());
     core->setLayer(PopupParts::kUILayer);
     core->rectTransform()->sizeDelta = {520, 520};
     auto* c = core->addComponent<Image>();
     c->sprite = UISprites::circle();
-    c->color = Colors::withAlpha(Colors::hex(0xFFF4C2), 0.45f);
+    c->color = Colors::withAlpha(Colors::hex(0xFFF4C2), 0.85f);
     c->raycastTarget = false;
     return g;
 }
@@ -48,16 +48,19 @@ ParticleSystem* sparks(Scene& scene, Transform& parent) {
         p.looping = false;
         p.duration = 0.6f;
         p.playOnAwake = false;
-        p.startLifetime = {0.6f, 1.1f};
-        p.startSpeed = {3.0f, 6.5f};
-        p.startSize = {0.35f, 0.8f};
+        p.startLifetime = {0.8f, 1.3f};
+        p.startSpeed = {6.0f, 11.0f};
+        p.startSize = {0.6f, 1.2f};
         p.gravityModifier = 0.35f;
-        p.drag = 1.5f;
+        p.drag = 0.9f;  // a fraction of the speed lost per second
         p.emission.rateOverTime = 0;
         p.emission.bursts = {{0.0f, 36}};
         p.shape.shape = ParticleSystem::Shape::Circle;
-        p.shape.radius = 0.6f;
-        p.colorOverLifetime = {true, ParticleGradient::fadeOut(0.6f, Colors::hex(0xFFE066))};
+        p.shape.radius = 1.2f;
+        p.colorOverLifetime = {true, ParticleGradient({{0.0f, Colors::white}, {0.3f, Colors::hex(0xFFE066)},
+                                                       {1.0f, Colors::withAlpha(Colors::hex(0xFFB020), 0.0f)}})};
+        p.rotationOverLifetime.enabled = true;
+        p.rotationOverLifetime.angularVelocity = {-180.0f, 180.0f};
     });
     if (auto* r = g->getComponent<ParticleSystemRenderer>()) r->sprite = SpriteLibrary::load("fx/star");
     else g->addComponent<ParticleSystemRenderer>()->sprite = SpriteLibrary::load("fx/star");
@@ -66,7 +69,7 @@ ParticleSystem* sparks(Scene& scene, Transform& parent) {
 
 GameObject* build(Scene& scene, Transform* parent) {
     namespace P = PopupParts;
-    GameObject* root = P::root(scene, "UIDiscovery", parent, 0.7f);
+    GameObject* root = P::root(scene, "UIDiscovery", parent, 0.82f);
     Transform& r = root->transform();
     P::ribbon(scene, r, Localization::Get("discovery.title"), 800, {0, 640});
     glow(scene, r);

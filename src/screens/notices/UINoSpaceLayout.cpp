@@ -22,7 +22,7 @@ GameObject* build(Scene& scene, Transform* parent) {
     GameObject* root = scene.createUIObject("UINoSpace", parent);
     root->setLayer(P::kUILayer);
     root->rectTransform()->sizeDelta = {900, 300};
-    root->rectTransform()->anchoredPosition = {0, 260};
+    root->rectTransform()->anchoredPosition = {0, -300};  // just above the buy button
     root->addComponent<CanvasGroup>()->blocksRaycasts = false;
     auto* banner = root->addComponent<Image>();
     banner->sprite = UISprites::shadowedPanel(48, 12);
@@ -41,12 +41,13 @@ GameObject* build(Scene& scene, Transform* parent) {
     Text* mark = P::label(scene, badge->transform(), "Mark", "!", 130, {170, 170}, {0, 4}, Colors::hex(0xF0484E), true);
     mark->resizeTextForBestFit = false;
 
-    Text* title = P::label(scene, root->transform(), "Title", Localization::Get("nospace.title"), 72, {620, 110},
-                           {80, 50}, Colors::white, true);
+    Text* title = P::label(scene, root->transform(), "Title", Localization::Get("nospace.title"), 64, {640, 110},
+                           {85, 50}, Colors::white, true);
     title->outlineColor = Colors::hex(0x7A1016);
     title->outlineWidth = 5;
-    P::label(scene, root->transform(), "Body", Localization::Get("nospace.body"), 46, {620, 90}, {80, -60},
-             Colors::hex(0xFFE3E3));
+    Text* body = P::label(scene, root->transform(), "Body", Localization::Get("nospace.body"), 38, {660, 90},
+                          {85, -55}, Colors::hex(0xFFE3E3));
+    body->horizontalOverflow = HorizontalWrapMode::Overflow;
 
     root->addComponent<UINoSpace>();
     return root;

@@ -1,0 +1,98 @@
+#pragma once
+// The whole game, headless and offline, booted the way the app boots it, for the tests of
+// idle play (crates, hammer, combos, trash, away pay). A test can quit and start again on the
+// same data folder.
+
+#include <memory>
+#include <vector>
+
+#include "../e2e/config_reset.h"
+#include "app/App.h"
+#include "core/Game.h"
+#include "engine/Engine.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "flow/Vantrel.h"
+#include "gameplay/AwaySettlement.h"
+#include "gameplay/GameplayEvents.h"
+#include "gameplay/Loot.h"
+#include "gameplay/LootManager.h"
+#include "gameplay/Platform.h"
+#include "gameplay/PlatformManager.h"
+#include "gameplay/SleepManager.h"
+#include "screens/away/UIAwayPay.h"
+#include "store/User.h"
+#include "support/TestSupport.h"
+
+namespace vantrel::test {
+
+class IdleGame : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        resetStatics();
+    }
+    void TearDown() override {
+        resetStatics();
+        EngineTest::TearDown();
+    }
+    static void resetStatics() {
+        resetAllStatics();
+        GameplayHooks::ResetStatics();
+        AwaySettlement::ResetStatics();
+        SleepManager::ResetStatics();
+        UIAwayPay::ResetStatics();
+        Vantrel::sBuildTutorial = nullptr;
+        Input::setTouchSupported(false);
+    }
+
+    // Boots the game and plays until the main flow is in play.
+    void boot() {
+        AppOptions o;
+        o.headless = true;
+        o.dataDir = dataDir.path();
+        o.endpoint = "ws://127.0.0.1:9/prod/";  // nobody listens: boot goes on offline
+        wireBootServices(o);
+        buildMainScene(o);
+        for (int i = 0; i < 600 && !playing(); ++i) frames(1);
+        ASSERT_TRUE(playing());
+        frames(2);
+    }
+    // Quits as a closing app does (records written), then starts a fresh engine on the same
+    // folder, not yet booted.
+    void quitAndReset() {
+        backend().quit();
+        frames(1);
+        Engine::reset();
+        Input::reset();
+        auto b = std::make_unique<HeadlessBackend>();
+        _backend = b.get();
+        Engine::instance().setBackend(std::move(b));
+        PlayerPrefs::unload();
+        resetStatics();
+    }
+    bool playing() {
+        auto* v = Game::Get<Vantrel>();
+        return v && std::dynamic_pointer_cast<Vantrel::StatePlaying>(v->state()) != nullptr;
+    }
+
+    User& me() { return *Game::Me(); }
+    LootManager& loot() { return *Game::Get<LootManager>(); }
+    PlatformManager& platforms() { return *Game::Get<PlatformManager>(); }
+    Platform* platform(int index) { return platforms().platforms().at(static_cast<size_t>(index)); }
+    double coins() { return me().currencies().get(1)->get<double>("amount"); }
+    Loot* put(int level, int platformIndex, bool inCrate = false) {
+        return loot().createLoot(level, platform(platformIndex), true, std::nullopt, inCrate);
+    }
+    // Merges the loot on one platform into the loot on another and lets the merge finish.
+    Loot* merge(int from, int onto) {
+        Loot* a = platform(from)->loot();
+        Loot* b = platform(onto)->loot();
+        if (!a || !b) return nullptr;
+        loot().merge(*a, *b);
+        seconds(0.5);
+        return platform(onto)->loot();
+    }
+};
+
+}  // namespace vantrel::test
