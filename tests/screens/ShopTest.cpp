@@ -151,12 +151,18 @@ TEST_F(ShopTest, AFullBoardShowsNoSpaceAndKeepsTheOffer) {
     EXPECT_EQ(lootCount(1), before);
 }
 
-TEST_F(ShopTest, NoGiftWithoutAVideoAndFallingAsleepCloses) {
+TEST_F(ShopTest, NoGiftWithoutAVideoUntilItComesAndFallingAsleepCloses) {
     ads->setReady("rewardedVideo", false);
     AdPlayer::Singleton().driver(AdType::Rewarded)->play({});  // the driver learns there is none
     own(3);
     open();
     EXPECT_FALSE(giftShown());
+    int offer = offered();
+    shop->tapFreebie();
+    EXPECT_EQ(offered(), offer) << "no video, no spent offer";
+    ads->setReady("rewardedVideo", true, true);
+    seconds(0.6);
+    EXPECT_TRUE(giftShown()) << "the offer shows once its video is there";
     sleep->onFellAsleep.raise();
     EXPECT_FALSE(shop->gameObject().activeSelf());
     EXPECT_EQ(ratingAsks, 1);
