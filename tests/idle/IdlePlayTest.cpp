@@ -1,6 +1,7 @@
 // Idle play in the whole headless game: crates owed and dropped, the combo's hammer, the
 // trash can, and the away pay at start and after sleep.
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,25 @@ TEST_F(IdlePlay, ActiveCratesDropEveryHalfMinuteAndOpenWithATapForNothing) {
     EXPECT_EQ(me().loots().count(), 4);
 }
 
+TEST_F(IdlePlay, CratesHoldALevelUpToTheBestDropOfTheBestLevelSoFar) {
+    boot();
+    struct Case {
+        int best;
+        int bestDrop;  // "best_drop" of that level in the shipped game data
+    };
+    for (Case c : {Case{1, 1}, Case{5, 2}, Case{9, 3}}) {
+        me().loot_stats().get(c.best)->set("total", 1);
+        int highest = 0;
+        for (int i = 0; i < 300; ++i) {
+            int level = CrateManager::lootType();
+            ASSERT_GE(level, 1);
+            ASSERT_LE(level, c.bestDrop) << c.best;
+            highest = std::max(highest, level);
+        }
+        EXPECT_EQ(highest, c.bestDrop) << c.best;
+    }
+}
+
 TEST_F(IdlePlay, FiveQuickMergesShowTheComboAndSendAHammerThatPaysEachStrike) {
     boot();
     seenLevels(12);
@@ -144,7 +164,10 @@ TEST_F(IdlePlay, AHammerWhoseLootIsMergedAwayLeavesAtOnceAndPaysNoMore) {
     ASSERT_EQ(hammers().size(), 1u);
     Hammer* h = hammers().front();
     put(11, 2);
-    loot().merge(*platform(2)->loot(), *last);
+    // A loot already in a merge gets no second hammer.
+    Loot* partner = platform(2)->loot();
+    loot().merge(*partner, *last);
+    EXPECT_EQ(Hammer::HammerFor(last, 3), nullptr);
     seconds(0.05);
     // While the merge runs the loot is not struck any more.
     EXPECT_TRUE(h->cleaned());

@@ -159,6 +159,23 @@ TEST_F(Popups, ADiscoveryOpenedDuringAComboStopsItsTimerUntilItCloses) {
     EXPECT_EQ(combo->combo(), 0);
 }
 
+TEST_F(Popups, APopupOpenedBeforeTheComboDoesNotStopItWhenItCloses) {
+    boot();
+    for (int l = 1; l <= 12; ++l) me().loot_stats().get(l)->set("total", 1);
+    auto* combo = Game::Get<ComboBuilder>();
+    UIDiscovery* d = UIDiscovery::Make(2, [] {});  // opened while no combo runs
+    put(3, 1);
+    put(3, 2);
+    merge(2, 1);
+    ASSERT_EQ(combo->combo(), 1);
+    d->tapContinue();
+    seconds(2.6);
+    EXPECT_FALSE(scene().find("UIDiscovery"));
+    // The close found no pause of this combo to end: its gap ran all along.
+    seconds(1.0);
+    EXPECT_EQ(combo->combo(), 0);
+}
+
 TEST_F(Popups, NoSpaceStaysHalfASecondAfterTheLastShow) {
     boot();
     UINoSpace* n = UINoSpace::Show();
