@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,12 +101,18 @@ void BM_PlainSumOfTheSameSamples(benchmark::State& state) {
             const float* s = r.clip->samples().data();
             int channels = r.clip->channels();
             int64_t count = r.clip->frameCount();
-            for (int f = 0; f < kFrames; ++f) {
-                int64_t i = (r.at + f) % count;
-                block[f * 2] += s[i * channels];
-                block[f * 2 + 1] += s[i * channels + channels - 1];
+            // In runs up to the clip's end, so that the loop is a straight sum.
+            for (int f = 0; f < kFrames;) {
+                int run = static_cast<int>(std::min<int64_t>(kFrames - f, count - r.at));
+                const float* in = s + r.at * channels;
+                float* out = block.data() + f * 2;
+                for (int i = 0; i < run; ++i) {
+                    out[i * 2] += in[i * channels];
+                    out[i * 2 + 1] += in[i * channels + channels - 1];
+                }
+                f += run;
+                r.at = (r.at + run) % count;
             }
-            r.at = (r.at + kFrames) % count;
         }
         benchmark::DoNotOptimize(block.data());
     }

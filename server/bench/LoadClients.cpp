@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <thread>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -26,7 +29,8 @@ namespace {
 using Socket = websocket::stream<beast::tcp_stream>;
 
 std::unique_ptr<Socket> connect(asio::io_context& ioc, std::uint16_t port) {
-    auto ws = std::make_unique<Socket>(ioc);
+    // One strand per connection: its read and write handlers never run at once.
+    auto ws = std::make_unique<Socket>(asio::make_strand(ioc));
     beast::get_lowest_layer(*ws).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     beast::get_lowest_layer(*ws).socket().set_option(tcp::no_delay(true));
     ws->handshake("127.0.0.1", "/prod/");
@@ -34,16 +38,27 @@ std::unique_ptr<Socket> connect(asio::io_context& ioc, std::uint16_t port) {
     return ws;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Flooder {
     std::unique_ptr<Socket> ws;
     const std::string* frame;
     std::atomic<bool>* stop;
     std::atomic<std::uint64_t>* sent;
     beast::flat_buffer in;
+    bool timed = false;
+    std::size_t window = 0;
+    bool writing = false;
+    std::deque<Clock::time_point> inFlight;
+    std::vector<double> answerMs;
 
     void write() {
-        if (stop->load(std::memory_order_relaxed)) return;
+        if (writing || stop->load(std::memory_order_relaxed)) return;
+        if (timed && inFlight.size() >= window) return;  // the next answer starts the next write
+        writing = true;
+        if (timed) inFlight.push_back(Clock::now());
         ws->async_write(asio::buffer(*frame), [this](beast::error_code ec, std::size_t) {
+            writing = false;
             if (ec) return;
             sent->fetch_add(1, std::memory_order_relaxed);
             write();
@@ -53,6 +68,11 @@ struct Flooder {
         ws->async_read(in, [this](beast::error_code ec, std::size_t) {
             if (ec) return;
             in.consume(in.size());
+            if (timed && !inFlight.empty()) {
+                answerMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - inFlight.front()).count());
+                inFlight.pop_front();
+                write();
+            }
             drain();
         });
     }
@@ -60,26 +80,41 @@ struct Flooder {
 
 }  // namespace
 
-double LoadResult::percentile(double p) const {
-    if (roundTripsMs.empty()) return 0;
-    auto i = static_cast<std::size_t>(p / 100.0 * static_cast<double>(roundTripsMs.size() - 1));
-    return roundTripsMs[i];
+namespace {
+double percentileOf(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    auto i = static_cast<std::size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1));
+    return sorted[i];
 }
+}  // namespace
+
+double LoadResult::percentile(double p) const { return percentileOf(roundTripsMs, p); }
+double LoadResult::answerPercentile(double p) const { return percentileOf(answerMs, p); }
 
 LoadResult runLoad(const LoadOptions& o) {
     asio::io_context ioc;
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> sent{0};
     std::vector<std::unique_ptr<Flooder>> flooders;
-    for (int i = 0; i < o.floodClients; ++i)
-        flooders.push_back(std::make_unique<Flooder>(Flooder{connect(ioc, o.port), &o.floodFrame, &stop, &sent, {}}));
+    for (int i = 0; i < o.floodClients; ++i) {
+        auto f = std::make_unique<Flooder>();
+        f->ws = connect(ioc, o.port);
+        f->frame = &o.floodFrame;
+        f->stop = &stop;
+        f->sent = &sent;
+        f->timed = o.timeAnswers;
+        f->window = o.window;
+        flooders.push_back(std::move(f));
+    }
 
     asio::io_context probeIoc;
     auto probe = connect(probeIoc, o.port);
 
     for (auto& f : flooders) {
-        f->write();
-        if (o.drainAnswers) f->drain();
+        asio::dispatch(f->ws->get_executor(), [&f, &o] {
+            f->write();
+            if (o.drainAnswers || o.timeAnswers) f->drain();
+        });
     }
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) threads.emplace_back([&] { ioc.run(); });
@@ -103,10 +138,28 @@ LoadResult runLoad(const LoadOptions& o) {
     stop = true;
     ioc.stop();
     for (auto& t : threads) t.join();
+    for (auto& f : flooders) {
+        r.answers += f->answerMs.size();
+        r.answerMs.insert(r.answerMs.end(), f->answerMs.begin(), f->answerMs.end());
+    }
+    std::sort(r.answerMs.begin(), r.answerMs.end());
     beast::error_code ignored;
     probe->close(websocket::close_code::normal, ignored);
     std::sort(r.roundTripsMs.begin(), r.roundTripsMs.end());
     return r;
+}
+
+void sendAndReadAnswers(std::uint16_t port, const std::string& frame, int count) {
+    asio::io_context ioc;
+    auto ws = connect(ioc, port);
+    beast::flat_buffer answer;
+    for (int i = 0; i < count; ++i) {
+        ws->write(asio::buffer(frame));
+        ws->read(answer);
+        answer.consume(answer.size());
+    }
+    beast::error_code ignored;
+    ws->close(websocket::close_code::normal, ignored);
 }
 
 std::string makeTempDir() {

@@ -1,9 +1,19 @@
 // Server ingest: 8 connections send "event" frames as fast as the server takes them while one
 // more connection times "session" checks. Goal: at least 20,000 stored events per second with
 // the 99th percentile of the check's round trip at most 5 ms. Compare with bench_echo_floor.
+//
+// BM_EventIngestAnswered: the same with every event asking for an answer, which comes once its
+// batch is committed. Goal: at least 100,000 stored and answered events per second; the 99th
+// percentile of the answer's time is reported.
+//
+// BM_NestedFrameMemory: 16 connections send frames of just under 1 MiB of nested arrays; the
+// peak resident memory of the process (server and clients) while they do is reported.
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
@@ -56,6 +66,95 @@ void BM_EventIngest(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
+const char* const kAnsweredEvent =
+    R"({"type":3,"_name":"LootUnlocked","_userId":"6f1c2d9e-4b7a-4c38-9a51-0d2e7f3b8c11","_appTime":512.25,)"
+    R"("_localTime":1733312345.125,"_seq":42,"_game":"vantrel","_session":7,"route":"event","_callback":42})";
+
+// A bench server on a free port, its store and game data in a fresh folder.
+struct BenchServer {
+    explicit BenchServer(int threads)
+        : dir(bench::makeTempDir()), store(storeOptions(dir)), data(writeData(dir)), handler(data),
+          ws(serverOptions(threads), handler, store) {
+        port = ws.start();
+    }
+    ~BenchServer() {
+        ws.stop();
+        store.close();
+        std::filesystem::remove_all(dir);
+    }
+    static server::StoreOptions storeOptions(const std::string& dir) {
+        server::StoreOptions so;
+        so.path = dir + "/bench.db";
+        return so;
+    }
+    static std::string writeData(const std::string& dir) {
+        std::ofstream(dir + "/data.json") << R"({"data":{"settings":{"1":{"name":"ComboEndTime","value":2}}},"time":"bench-1"})";
+        return dir + "/data.json";
+    }
+    static server::ServerOptions serverOptions(int threads) {
+        server::ServerOptions o;
+        o.port = 0;
+        o.threads = threads;
+        return o;
+    }
+    std::string dir;
+    server::Store store;
+    server::GameDataSource data;
+    server::RequestHandler handler;
+    server::WsServer ws;
+    std::uint16_t port = 0;
+};
+
+void BM_EventIngestAnswered(benchmark::State& state) {
+    spdlog::set_level(spdlog::level::warn);
+    BenchServer s(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto before = s.store.stats().stored;
+        bench::LoadOptions o{s.port, 8, kAnsweredEvent, false, kSession, std::chrono::milliseconds(4000)};
+        o.timeAnswers = true;
+        o.window = static_cast<std::size_t>(state.range(1));
+        auto r = bench::runLoad(o);
+        auto stored = s.store.stats().stored - before;
+        state.counters["stored_per_s"] = static_cast<double>(stored) / r.seconds;
+        state.counters["answered_per_s"] = static_cast<double>(r.answers) / r.seconds;
+        state.counters["answer_p50_ms"] = r.answerPercentile(50);
+        state.counters["answer_p99_ms"] = r.answerPercentile(99);
+        state.counters["session_p99_ms"] = r.percentile(99);
+    }
+}
+BENCHMARK(BM_EventIngestAnswered)->Args({4, 256})->ArgNames({"io_threads", "window"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Resident memory of this process in MiB: the current value and the peak since the last reset.
+double statusMiB(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024.0;
+    return 0;
+}
+
+void BM_NestedFrameMemory(benchmark::State& state) {
+    spdlog::set_level(spdlog::level::err);
+    BenchServer s(static_cast<int>(state.range(0)));
+    const int depth = 500000;  // "[" and "]" each: just under the 1 MiB frame limit
+    const std::string frame = R"({"route":"event","_name":"Deep","_callback":1,"x":)" + std::string(depth, '[') +
+                              std::string(depth, ']') + "}";
+    const int clients = 16, framesEach = 8;
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak count
+        double base = statusMiB("VmRSS:");
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i)
+            threads.emplace_back([&] { bench::sendAndReadAnswers(s.port, frame, framesEach); });
+        for (auto& t : threads) t.join();
+        s.store.flush();
+        state.counters["rss_before_MiB"] = base;
+        state.counters["peak_MiB"] = statusMiB("VmHWM:");
+        state.counters["rss_after_MiB"] = statusMiB("VmRSS:");
+    }
+}
+BENCHMARK(BM_NestedFrameMemory)->Arg(16)->ArgName("io_threads")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_EventIngest)->Arg(4)->ArgName("io_threads")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

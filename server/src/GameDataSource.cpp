@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/scene/JsonDepth.h"
+#include "engine/scene/TextForm.h"
 
 namespace vantrel::server {
 
@@ -26,11 +27,9 @@ std::string trimmed(std::string text) {
 
 GameDataSource::GameDataSource(std::filesystem::path path) : _path(std::move(path)) {}
 
-std::string GameDataSource::stampText(const Json& time) {
-    if (time.is_string()) return time.get<std::string>();
-    if (time.is_null()) return {};
-    return time.dump();
-}
+// The game keeps the text form of the document's "time" and sends it back as its stamp, so the
+// server forms it the same way (a number 1798108000.0 is "1798108000", true is "True").
+std::string GameDataSource::stampText(const Json& time) { return textForm(time); }
 
 GameDataSource::FileState GameDataSource::probe() const {
     FileState s;

@@ -1,6 +1,7 @@
 #pragma once
-// Client text made safe for a log line or a terminal: control characters escaped, cut to a
-// length, so a request cannot forge log lines or flood the log with one field.
+// Client text made safe for a log line or a terminal: control characters (C0, DEL, C1), the
+// bidirectional overrides and bytes that are not UTF-8 escaped, cut to a length at a character
+// boundary, so a request cannot forge log lines, reorder what a terminal shows, or flood the log.
 
 #include <cstddef>
 #include <string>

@@ -125,10 +125,15 @@ Outcome handleJoin(const Request& r) {
     return out;
 }
 
+// "accepted" promises the record is kept: it goes out once its batch is committed, like a join.
 Outcome accepted(Record rec, const std::string& callbackJson) {
     Outcome out;
     out.record = std::move(rec);
-    if (!callbackJson.empty()) out.answer = Answer::text(withCallback("{\"accepted\":true", callbackJson));
+    if (!callbackJson.empty()) {
+        out.answerWhenStored = Answer::text(withCallback("{\"accepted\":true", callbackJson));
+        out.answerWhenLost =
+            Answer::text(withCallback("{\"accepted\":false,\"error\":\"storage_unavailable\"", callbackJson));
+    }
     return out;
 }
 

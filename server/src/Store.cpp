@@ -59,11 +59,15 @@ bool Store::push(Record&& record, Completion&& done, bool bounded, Wake&& wake, 
             _wakes.push_back(std::move(wake));
         } else {
             if (_queue.empty()) _oldest = std::chrono::steady_clock::now();
+            // A record whose sender waits for its answer does not wait for the batch delay: the
+            // writer takes it as soon as it is free, with whatever has gathered meanwhile.
+            bool firstAwaited = done && !_awaited;
+            _awaited = _awaited || static_cast<bool>(done);
             _queue.push_back(Item{std::move(record), std::move(done)});
             _bulkQueued += bulk ? 1 : 0;
             ++_queuedSeq;
-            // The writer only needs a nudge for a first record or a full batch.
-            if (_queue.size() != 1 && _queue.size() != _options.maxBatch) return true;
+            // The writer only needs a nudge for a first record, a first awaited one or a full batch.
+            if (_queue.size() != 1 && _queue.size() != _options.maxBatch && !firstAwaited) return true;
         }
     }
     // Also when someone waits for room: then the batch goes now, not after the delay.
@@ -120,10 +124,12 @@ void Store::writerLoop() {
             _wakeWriter.wait(lock, [&] { return _closing || !_queue.empty(); });
             if (_queue.empty()) break;  // closing, and nothing is left
             _wakeWriter.wait_until(lock, _oldest + _options.maxDelay, [&] {
-                return _closing || _flushTarget > _doneSeq || _queue.size() >= _options.maxBatch || !_wakes.empty();
+                return _closing || _awaited || _flushTarget > _doneSeq || _queue.size() >= _options.maxBatch ||
+                       !_wakes.empty();
             });
             batch.swap(_queue);
             _bulkQueued = 0;
+            _awaited = false;
             wakes.swap(_wakes);
         }
         for (auto& wake : wakes) wake();

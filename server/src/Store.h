@@ -25,7 +25,8 @@ struct StoreOptions {
     std::size_t capacity = 65536;  // events and error reports that may wait
     std::size_t reserve = 4096;    // further room kept for game-data checks and joins
     std::size_t maxBatch = 8192;   // a batch is written once this many wait...
-    std::chrono::milliseconds maxDelay{20};  // ...or the oldest has waited this long
+    std::chrono::milliseconds maxDelay{20};  // ...or the oldest has waited this long (records whose
+                                             // sender waits for an answer go as soon as the writer is free)
 };
 
 struct StoreStats {
@@ -86,6 +87,7 @@ private:
     std::uint64_t _doneSeq = 0;     // records ever written or given up
     std::uint64_t _flushTarget = 0;
     bool _closing = false;
+    bool _awaited = false;  // a queued record's sender waits for its answer
 
     std::atomic<std::uint64_t> _stored{0}, _batches{0}, _lost{0};
     std::thread _writer;

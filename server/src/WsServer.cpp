@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -43,7 +44,6 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
 constexpr auto kFileSendTimeout = std::chrono::seconds(120);
 constexpr int kLoggedProblemsPerConnection = 10;
 constexpr std::size_t kKeptReadBuffer = 64 * 1024;
@@ -67,12 +67,25 @@ struct WsServer::Impl {
     Store& store;
     AudioFiles audio;
 
-    std::atomic<std::uint64_t> connections{0}, frames{0}, refused{0}, storePauses{0};
+    std::atomic<std::uint64_t> connections{0}, frames{0}, refused{0}, storePauses{0}, refusedSockets{0},
+        evictedOpening{0};
     std::atomic<bool> stopping{false};
 
+    // Every live connection, with its client address and whether it is still opening (TLS,
+    // HTTP upgrade, WebSocket handshake). Still-opening ones are also in `opening`, oldest
+    // first: when the server is full they make room for a new socket, so sockets that never
+    // finish their handshake cannot lock out clients that do.
+    struct Entry {
+        std::weak_ptr<ConnectionBase> connection;
+        std::string address;
+        bool evicted = false;
+    };
     std::mutex registryMutex;
     std::condition_variable registryEmpty;
-    std::unordered_map<std::uint64_t, std::weak_ptr<ConnectionBase>> registry;
+    std::unordered_map<std::uint64_t, Entry> registry;
+    std::set<std::uint64_t> opening;
+    std::unordered_map<std::string, std::size_t> perAddress;
+    std::size_t evicting = 0;  // evicted, not yet gone
     std::uint64_t nextId = 1;
 
     std::mutex stopMutex;
@@ -92,8 +105,11 @@ struct WsServer::Impl {
 
     void doAccept();
     void onAccept(beast::error_code ec, tcp::socket socket);
+    // Whether a socket from `address` may come in; may pick a still-opening connection to close.
+    bool admit(const std::string& address, std::shared_ptr<ConnectionBase>& evict);
     template <bool Tls>
-    void launch(tcp::socket socket);
+    void launch(tcp::socket socket, std::string address);
+    void opened(std::uint64_t id);
     void forget(std::uint64_t id);
     void requestStop();
 };
@@ -109,6 +125,21 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
         Record record;
         std::optional<Answer> whenStored;
         std::optional<Answer> whenLost;
+    };
+
+    // The answers of records handed to the store, in the order handed over (strand only).
+    struct AwaitingCommit {
+        std::optional<Answer> whenStored;
+        std::optional<Answer> whenLost;
+    };
+
+    // Outcomes of committed batches, collected on the writer thread; one post to the strand
+    // carries all that have come in since the last one, so a batch of thousands of answers
+    // costs a handful of posts, not one each.
+    struct CommitMailbox {
+        std::mutex mutex;
+        std::vector<bool> outcomes;  // stored or lost, in commit order
+        bool posted = false;
     };
 
 public:
@@ -135,7 +166,7 @@ private:
     // --- opening: TLS, the HTTP upgrade request, the WebSocket handshake ---
 
     void begin() {
-        beast::get_lowest_layer(_ws).expires_after(kHandshakeTimeout);
+        beast::get_lowest_layer(_ws).expires_after(_server.options.handshakeTimeout);
         if constexpr (Tls) {
             _ws.next_layer().async_handshake(
                 ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
@@ -172,7 +203,9 @@ private:
             return refuseHttp(http::status::not_found, "unknown path\n");
         }
         beast::get_lowest_layer(_ws).expires_never();
-        _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+        timeouts.handshake_timeout = _server.options.handshakeTimeout;
+        _ws.set_option(timeouts);
         _ws.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "vantrel-server"); }));
         _ws.read_message_max(_server.options.maxFrameBytes);
@@ -222,11 +255,15 @@ private:
     }
 
     void dropBeforeOpen(const char* what, beast::error_code ec) {
-        if (ec != asio::error::operation_aborted) spdlog::info("{}: {}: {}", tag(), what, ec.message());
+        if (ec == asio::error::operation_aborted) return;
+        // Sockets that never finish opening come by the thousand from a hostile host.
+        if (ec == beast::error::timeout) spdlog::debug("{}: {}: handshake not finished in time", tag(), what);
+        else spdlog::info("{}: {}: {}", tag(), what, ec.message());
     }
 
     void onOpen() {
         _open = true;
+        _server.opened(_id);
         _httpBuffer = {};
         _parser.reset();
         ++_server.connections;
@@ -302,15 +339,44 @@ private:
 
     // --- storing ---
 
+    static bool wantsAnswer(const Pending& p) { return p.whenStored || p.whenLost; }
+
+    // Runs on the writer thread once the record's batch is committed (or given up).
     Store::Completion completionFor(const Pending& p) {
-        if (!p.whenStored && !p.whenLost) return {};
+        if (!wantsAnswer(p)) return {};
         std::weak_ptr<Connection> weak = this->shared_from_this();
-        return [weak, stored = p.whenStored, lost = p.whenLost](bool ok) {
-            auto self = weak.lock();
-            const auto& answer = ok ? stored : lost;
-            if (!self || !answer) return;
-            asio::post(self->_ws.get_executor(), [self, a = *answer] { self->send(a); });
+        return [weak, mailbox = _mailbox](bool ok) {
+            bool post;
+            {
+                std::lock_guard lock(mailbox->mutex);
+                mailbox->outcomes.push_back(ok);
+                post = !mailbox->posted;
+                mailbox->posted = true;
+            }
+            if (!post) return;
+            if (auto self = weak.lock())
+                asio::post(self->_ws.get_executor(), [self] { self->deliverCommitted(); });
         };
+    }
+
+    // The record is with the store: its answers wait for the commit.
+    void awaitCommit(Pending& p) {
+        if (wantsAnswer(p)) _awaitingCommit.push_back({std::move(p.whenStored), std::move(p.whenLost)});
+    }
+
+    void deliverCommitted() {
+        std::vector<bool> outcomes;
+        {
+            std::lock_guard lock(_mailbox->mutex);
+            outcomes.swap(_mailbox->outcomes);
+            _mailbox->posted = false;
+        }
+        for (bool ok : outcomes) {
+            if (_awaitingCommit.empty()) break;
+            AwaitingCommit a = std::move(_awaitingCommit.front());
+            _awaitingCommit.pop_front();
+            if (auto& answer = ok ? a.whenStored : a.whenLost) send(std::move(*answer));
+        }
     }
 
     // True when the record is off the connection's hands (stored later, or given up).
@@ -323,6 +389,7 @@ private:
         auto whenLost = p.whenLost;
         switch (_server.store.submit(std::move(p.record), completionFor(p), wake)) {
         case Store::Submit::Accepted:
+            awaitCommit(p);
             return true;
         case Store::Submit::Full:
             if (_server.storePauses++ % 1000 == 0) spdlog::debug("{}: storage queue full, reading paused", tag());
@@ -389,8 +456,8 @@ private:
             // The store is still open while the server stops: the held record goes in over the bound.
             Pending p = std::move(*_pending);
             _pending.reset();
-            if (!_server.store.submitNow(std::move(p.record), completionFor(p)))
-                spdlog::warn("{}: storage is closed, request not kept", tag());
+            if (_server.store.submitNow(std::move(p.record), completionFor(p))) awaitCommit(p);
+            else spdlog::warn("{}: storage is closed, request not kept", tag());
         }
         _keepAlive.reset();
         if (!_open) {
@@ -429,12 +496,20 @@ private:
     beast::flat_buffer _buffer;
     std::deque<Answer> _out;
     std::optional<Pending> _pending;
+    std::deque<AwaitingCommit> _awaitingCommit;
+    std::shared_ptr<CommitMailbox> _mailbox = std::make_shared<CommitMailbox>();
     std::shared_ptr<Connection> _keepAlive;
     std::optional<websocket::close_code> _closeCode;
     int _problems = 0;
     bool _open = false, _reading = false, _writing = false, _pausedForWrites = false;
     bool _readFailed = false, _writeFailed = false, _closing = false, _closeSent = false;
 };
+
+std::string addressOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    auto ep = socket.remote_endpoint(ec);
+    return ec ? std::string("unknown") : ep.address().to_string();
+}
 
 std::string peerOf(const tcp::socket& socket) {
     beast::error_code ec;
@@ -461,25 +536,56 @@ void WsServer::Impl::onAccept(beast::error_code ec, tcp::socket socket) {
         });
         return;
     }
-    std::size_t live;
-    {
-        std::lock_guard lock(registryMutex);
-        live = registry.size();
-    }
-    if (live >= options.maxConnections) {
-        spdlog::warn("{} connections open, refusing {}", live, peerOf(socket));
+    std::string address = addressOf(socket);
+    std::shared_ptr<ConnectionBase> evict;
+    if (!admit(address, evict)) {
         beast::error_code ignored;
         socket.close(ignored);
-    } else if (tls) {
-        launch<true>(std::move(socket));
     } else {
-        launch<false>(std::move(socket));
+        if (evict) evict->shutdown();
+        if (tls) launch<true>(std::move(socket), std::move(address));
+        else launch<false>(std::move(socket), std::move(address));
     }
     doAccept();
 }
 
+bool WsServer::Impl::admit(const std::string& address, std::shared_ptr<ConnectionBase>& evict) {
+    const char* refusal = nullptr;
+    std::size_t live = 0;
+    {
+        std::lock_guard lock(registryMutex);
+        live = registry.size() - evicting;
+        auto share = perAddress.find(address);
+        if (share != perAddress.end() && share->second >= options.maxConnectionsPerAddress) {
+            refusal = "its address holds its share of connections";
+        } else if (live >= options.maxConnections) {
+            if (opening.empty()) {
+                refusal = "every connection is in use";
+            } else {
+                // The oldest still-opening connection goes; upgraded clients are never closed for room.
+                std::uint64_t oldest = *opening.begin();
+                opening.erase(opening.begin());
+                Entry& entry = registry[oldest];
+                entry.evicted = true;
+                ++evicting;
+                evict = entry.connection.lock();
+            }
+        }
+    }
+    if (evict && evictedOpening++ % 1000 == 0)
+        spdlog::warn("{} connections open: closing still-opening ones to make room ({} so far)", live,
+                     evictedOpening.load());
+    if (!refusal) return true;
+    if (refusedSockets++ % 1000 == 0)
+        spdlog::warn("refusing a socket from {}: {} ({} refused so far)", address, refusal, refusedSockets.load());
+    return false;
+}
+
 template <bool Tls>
-void WsServer::Impl::launch(tcp::socket socket) {
+void WsServer::Impl::launch(tcp::socket socket, std::string address) {
+    // Answers are small frames that must not wait for the next one (Nagle's delay).
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
     std::string peer = peerOf(socket);
     std::shared_ptr<Connection<Tls>> c;
     {
@@ -487,14 +593,27 @@ void WsServer::Impl::launch(tcp::socket socket) {
         std::uint64_t id = nextId++;
         if constexpr (Tls) c = std::make_shared<Connection<true>>(*this, id, std::move(peer), std::move(socket), *tls);
         else c = std::make_shared<Connection<false>>(*this, id, std::move(peer), std::move(socket));
-        registry.emplace(id, c);
+        ++perAddress[address];
+        registry.emplace(id, Entry{c, std::move(address)});
+        opening.insert(id);
     }
     c->run();
 }
 
+void WsServer::Impl::opened(std::uint64_t id) {
+    std::lock_guard lock(registryMutex);
+    opening.erase(id);
+}
+
 void WsServer::Impl::forget(std::uint64_t id) {
     std::lock_guard lock(registryMutex);
-    registry.erase(id);
+    auto it = registry.find(id);
+    if (it == registry.end()) return;
+    auto share = perAddress.find(it->second.address);
+    if (share != perAddress.end() && --share->second == 0) perAddress.erase(share);
+    if (it->second.evicted) --evicting;
+    opening.erase(id);
+    registry.erase(it);
     if (registry.empty()) registryEmpty.notify_all();
 }
 
@@ -575,8 +694,8 @@ void WsServer::stop() {
     std::vector<std::shared_ptr<ConnectionBase>> open;
     {
         std::lock_guard lock(m.registryMutex);
-        for (auto& [id, weak] : m.registry)
-            if (auto c = weak.lock()) open.push_back(std::move(c));
+        for (auto& [id, entry] : m.registry)
+            if (auto c = entry.connection.lock()) open.push_back(std::move(c));
     }
     for (auto& c : open) c->shutdown();
     open.clear();
@@ -592,7 +711,8 @@ void WsServer::stop() {
 
 ServerStats WsServer::stats() const {
     auto& m = *_impl;
-    return {m.connections.load(), m.frames.load(), m.refused.load(), m.storePauses.load()};
+    return {m.connections.load(), m.frames.load(),          m.refused.load(),
+            m.storePauses.load(), m.refusedSockets.load(), m.evictedOpening.load()};
 }
 
 }  // namespace vantrel::server

@@ -20,6 +20,11 @@ struct ServerOptions {
     std::string tlsKey;
     int threads = 4;
     std::size_t maxConnections = 1024;
+    // Connections one client address may hold, open or still opening. Players behind one
+    // carrier's address share it, so it is generous; it stops one host from taking them all.
+    std::size_t maxConnectionsPerAddress = 256;
+    // Time from the TCP accept to a finished WebSocket handshake (TLS included).
+    std::chrono::milliseconds handshakeTimeout{5000};
     std::size_t maxFrameBytes = 1 << 20;
     std::size_t writeQueueLimit = 64;  // answers waiting on one connection before it stops reading
     std::string audioDir;              // served under /audio/ by plain HTTP GET; empty: nothing
@@ -32,6 +37,8 @@ struct ServerStats {
     std::uint64_t frames = 0;          // text frames handled
     std::uint64_t refused = 0;         // frames answered with an error
     std::uint64_t storePauses = 0;     // times a connection waited for room in the store
+    std::uint64_t refusedSockets = 0;  // sockets closed at accept (no room, address over its share)
+    std::uint64_t evictedOpening = 0;  // still-opening connections closed to make room
 };
 
 class WsServer {

@@ -93,6 +93,14 @@ int main(int argc, char** argv) {
     app.add_option("--tls-key", options.tlsKey, "TLS private key (PEM)");
     app.add_option("--threads", options.threads, "I/O threads")->capture_default_str()->check(CLI::Range(1, 256));
     app.add_option("--max-connections", options.maxConnections, "Open connections at most")->capture_default_str();
+    app.add_option("--max-connections-per-address", options.maxConnectionsPerAddress,
+                   "Connections one client address may hold at most")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    int handshakeMs = static_cast<int>(options.handshakeTimeout.count());
+    app.add_option("--handshake-timeout-ms", handshakeMs, "Time a new connection has to finish its WebSocket handshake")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 600 * 1000));
     app.add_option("--batch-delay-ms", batchDelayMs, "Longest wait of a record before its batch is written")
         ->capture_default_str()
         ->check(CLI::Range(0, 3600 * 1000));
@@ -126,5 +134,6 @@ int main(int argc, char** argv) {
     options.handleSignals = true;
     storeOptions.path = db;
     storeOptions.maxDelay = std::chrono::milliseconds(batchDelayMs);
+    options.handshakeTimeout = std::chrono::milliseconds(handshakeMs);
     return serve(options, gameData, storeOptions);
 }

@@ -59,8 +59,8 @@ void HouseAdOverlay::build(const HousePromo& promo, bool rewarded) {
     W::button(c, "Install", "Get it free", UISprites::pill(), kGreen, Colors::white, 52, {0.5f, 0.0f}, {0, 170},
               {560, 128}, [this] { tapInstall(); });
     // The progress of the countdown along the card's foot.
-    W::image(c, "ProgressTrack", {0.5f, 0.0f}, {0, 62}, {760, 22}, UISprites::pill(), Colors::hex(0xE3E8F2));
-    _progress = W::image(c, "Progress", {0.5f, 0.0f}, {0, 62}, {760, 22}, nullptr, kGreen);
+    W::image(c, "ProgressTrack", {0.5f, 0.0f}, {0, 62}, {760, 14}, nullptr, Colors::hex(0xE3E8F2));
+    _progress = W::image(c, "Progress", {0.5f, 0.0f}, {0, 62}, {760, 14}, nullptr, kGreen);
     _progress->type = Image::Type::Filled;
     _progress->fillAmount = 0;
 

@@ -1,5 +1,7 @@
 #include "ads/HouseAdService.h"
 
+#include <limits>
+
 #include "ads/HouseAdBanner.h"
 #include "ads/HouseAdOverlay.h"
 #include "engine/Engine.h"
@@ -73,7 +75,7 @@ void HouseAdService::show(const AdContent& content, ShowCallback onFinish) {
     // The content is used up; the next one fills after the delay.
     HousePromo promo = fill.promo;
     fill.ready = false;
-    fill.readyAt = Time::unscaledTime() + kFillDelay;
+    fill.readyAt = std::numeric_limits<double>::infinity();
     _lastProduct = promo.product;
     _showing = true;
     double savedScale = Time::timeScale();
@@ -90,6 +92,10 @@ void HouseAdService::closed(const std::string& placementId, double savedScale, A
                             const ShowCallback& onFinish) {
     _showing = false;
     _overlay.reset();
+    // The next promotion fills a little after this one has gone.
+    Fill& fill = request(placementId);
+    fill.ready = false;
+    fill.readyAt = Time::unscaledTime() + kFillDelay;
     Time::setTimeScale(savedScale);
     Debug::log(std::string("House ad ") + placementId + " closed: " +
                (result == AdShowResult::Finished ? "finished" : result == AdShowResult::Skipped ? "skipped" : "failed"));

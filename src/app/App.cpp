@@ -10,7 +10,10 @@
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "app/TestHooks.h"
+#include "screens/doubler/AwayPayVideo.h"
+#include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
+#include "screens/shop/UIShop.h"
 #include "art/Art.h"
 #include "audio/AudioDownload.h"
 #include "core/BootStrap.h"
@@ -35,6 +38,7 @@
 #include "flow/GameSetup.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
+#include "online/Url.h"
 
 namespace vantrel {
 
@@ -71,6 +75,13 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
         return cli.exit(e);
     }
     if (seconds >= 0) out.seconds = seconds;
+    if (!out.endpoint.empty()) {
+        auto url = Url::parse(out.endpoint);
+        if (!url || (url->scheme != "ws" && url->scheme != "wss")) {
+            std::cerr << "vantrel: --endpoint must be a ws:// or wss:// URL, not " << out.endpoint << "\n";
+            return 2;
+        }
+    }
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0;
@@ -103,7 +114,7 @@ void wirePresentation() {
 void wireBootServices(const AppOptions& options) {
     wirePresentation();
     if (!options.endpoint.empty() || !options.caFile.empty())
-        Gateway::Configure(options.endpoint.empty() ? Gateway::Endpoint() : options.endpoint, TlsOptions{options.caFile});
+        Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
     wireRemoteAudio();
     wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
@@ -126,6 +137,9 @@ void buildMainScene(const AppOptions& options) {
         if (SpritePtr picture = row ? row->getImage("flat") : nullptr) background->sprite = picture;
     });
     UIMain::Register();
+    UIDoubler::Register();
+    UIShop::Register();
+    wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);

@@ -28,8 +28,9 @@ void TestHooks::start() {
 
 bool TestHooks::afterFrame(bool headless) {
     Engine& engine = Engine::instance();
-    if (_script) _script->feed(Time::time());
-    if (_dumped || Time::time() < _options.screenshotAt - 1e-9) return true;
+    // The unscaled clock: it equals game time, and goes on while a full-screen ad stops the game.
+    if (_script) _script->feed(Time::unscaledTime());
+    if (_dumped || Time::unscaledTime() < _options.screenshotAt - 1e-9) return true;
     _dumped = true;
     std::string error;
     bool ok = writeSceneDump(engine.scene(), _options.dumpScene, &error);

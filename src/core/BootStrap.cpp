@@ -4,8 +4,14 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/scene/ResetRegistry.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kBootStrapResets = ResetRegistry::add("BootStrap", [] {
+    BootStrap::Reset();
+});
 namespace {
 
 void call(const std::function<void()>& hook) {

@@ -2,9 +2,15 @@
 
 #include "core/BootStrap.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kGameResets = ResetRegistry::add("Game", [] {
+    Game::ResetStatics();
+});
 
 void Game::ResetStatics() {
     sSingleton = nullptr;

@@ -5,9 +5,15 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/scene/ResetRegistry.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kLocalizationResets = ResetRegistry::add("Localization", [] {
+    Localization::ResetStatics();
+});
 namespace {
 
 // Two-letter device language -> the code the translations are keyed by. Several differ from

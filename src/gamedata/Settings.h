@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "BuildSettings.h"
+
 namespace vantrel {
 
 #define VANTREL_SETTINGS_FIELDS(X)                                                                         \
@@ -46,7 +48,8 @@ namespace vantrel {
     X(float, HumanTapMultiplier, 1.0f)                                                                    \
     X(std::string, AdsGameIdAndroid, "4817263")                                                           \
     X(std::string, AdsGameIdIOS, "4817262")                                                               \
-    X(bool, AdsTestMode, false)
+    X(bool, AdsTestMode, false)                                                                           \
+    X(std::string, GatewayEndpoint, VANTREL_GATEWAY_ENDPOINT)
 
 class Settings {
 public:

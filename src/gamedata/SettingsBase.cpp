@@ -5,10 +5,16 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/scene/ResetRegistry.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeDataLoader.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kSettingsBaseResets = ResetRegistry::add("SettingsBase", [] {
+    SettingsBase::ResetStatics();
+});
 namespace {
 
 using FieldPointer = std::variant<int32_t*, float*, double*, bool*, std::string*>;

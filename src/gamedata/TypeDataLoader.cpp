@@ -9,10 +9,17 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Resources.h"
+#include "engine/scene/ResetRegistry.h"
+#include "gamedata/DataTableCheck.h"
 #include "gamedata/TypeDataDocument.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kTypeDataLoaderResets = ResetRegistry::add("TypeDataLoader", [] {
+    TypeDataLoader::ResetStatics();
+});
 namespace {
 
 constexpr const char* kVersionKey = "TypeLastRunVersion";
@@ -118,7 +125,10 @@ void TypeDataLoader::AfterRequest(const Value& data) {
             return;
         }
         const Value& document = data["data"];
-        if (document.is_object()) {
+        if (auto problem = ServedDataProblem(document)) {
+            // The game could not play on it: the data in use and its cache stay as they are.
+            Debug::logError("Refused the game data from the server: " + *problem);
+        } else if (document.is_object()) {
             std::string error;
             updated = FileSystem::writeFileAtomic(JsonFilePath(), compact(document), &error);
             if (!updated) Debug::logError("Could not write " + JsonFilePath() + ": " + error);
@@ -127,6 +137,21 @@ void TypeDataLoader::AfterRequest(const Value& data) {
     auto callback = std::move(sUpdateFromServerCallback);
     sUpdateFromServerCallback = nullptr;
     if (callback) callback(updated);
+}
+
+std::optional<std::string> TypeDataLoader::ServedDataProblem(const Value& document) {
+    if (!document.is_object()) return std::nullopt;  // not a document: nothing is written anyway
+    auto data = document.find("data");
+    if (data == document.end() || !data->is_object())
+        return std::string("expected a JSON object whose member \"data\" maps table names to tables");
+    datacheck::Report report;
+    datacheck::checkTables(*data, report);
+    for (const auto& problem : report.problems())
+        if (problem.severity == datacheck::Severity::Error) {
+            std::string line = datacheck::Report::format(problem);
+            return line.rfind("error: ", 0) == 0 ? line.substr(7) : line;
+        }
+    return std::nullopt;
 }
 
 void TypeDataLoader::ApplyMasks() { ApplyBucketMask(); }

@@ -50,6 +50,10 @@ public:
     static void SetBucketProvider(BucketProvider provider) { sBucketProvider = std::move(provider); }
     static void SetServerCheck(ServerCheck check) { sServerCheck = std::move(check); }
 
+    // The first thing that keeps the game from playing on a served document (a table or a column
+    // it reads missing or of the wrong kind), or nothing when it can be kept.
+    static std::optional<std::string> ServedDataProblem(const Value& document);
+
     // Registers the tables of one document's text, as the load does after reading the file.
     // Used by LoadFromFile and by the fuzz target.
     static void LoadDocument(std::string_view text);

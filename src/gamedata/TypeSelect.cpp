@@ -3,8 +3,14 @@
 #include <memory>
 
 #include "engine/platform/Log.h"
+#include "engine/scene/ResetRegistry.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kTypeSelectResets = ResetRegistry::add("TypeSelect", [] {
+    TypeSelect::ResetStatics();
+});
 namespace {
 std::unique_ptr<TypeSelect>& singletonSlot() {
     static std::unique_ptr<TypeSelect> slot;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Game.h"
+#include "audio/SoundPlayer.h"
 #include "core/Helpers.h"
 #include "store/User.h"
 
@@ -24,6 +25,7 @@ namespace Gameplay {
 
 void PlaySound(const std::string& name, float volume, float pitch) {
     if (GameplayHooks::playSound) GameplayHooks::playSound(name, volume, pitch);
+    else if (SoundPlayer::Singleton()) SoundPlayer::PlaySound(name, volume, pitch);
 }
 
 bool DoublerActive() {

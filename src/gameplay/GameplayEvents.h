@@ -50,7 +50,7 @@ struct GameplayHooks {
     static inline std::function<void(float cps)> settleAway;
     // The fifth load of the main game flow (crates). Unset: it finishes at once.
     static inline std::function<void(std::function<void()> done)> loadCrates;
-    // Plays a sound effect by name. Unset: silence. Never blocks.
+    // Plays a sound effect by name. Unset: the sound player, when there is one. Never blocks.
     static inline std::function<void(const std::string& name, float volume, float pitch)> playSound;
 
     // Raised by the sleep manager.

@@ -115,8 +115,16 @@ bool BucketTests::mayJoin(const TypeRow& test) {
     }
     if (!*allowed) return false;
     auto buckets = TypeSelect::Select("bucket_test_buckets");
-    if (!buckets || buckets->where("bucket_test", "=", test.id())->count() == 0) {
+    auto own = buckets ? buckets->where("bucket_test", "=", test.id()) : nullptr;
+    if (!own || own->count() == 0) {
         Debug::log("Skipping bucket test " + test.idText() + ": it has no buckets");
+        return false;
+    }
+    // The draw needs some weight; without any it would join the test in no bucket.
+    double weight = 0;
+    for (const auto& bucket : own->rows()) weight += std::max(0, bucket->getOrDefault<int32_t>("weight", 0));
+    if (weight <= 0) {
+        Debug::log("Skipping bucket test " + test.idText() + ": all its buckets weigh 0");
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/JsonDepth.h"
+#include "gamedata/Settings.h"
 
 namespace vantrel {
 namespace {
@@ -23,7 +24,7 @@ struct GatewayState {
     Gateway::Callback initCallback;
     int32_t callbackCounter = 0;
     std::map<int32_t, Gateway::ResponseCallback> callbackMap;
-    std::string endpoint = VANTREL_GATEWAY_ENDPOINT;
+    std::optional<std::string> endpoint;  // the command line's; otherwise the setting
     TlsOptions tls;
     std::function<void()> beforeClose;
 };
@@ -52,10 +53,11 @@ ConnectionStatus Gateway::Status() {
 }
 
 void Gateway::Configure(std::string endpoint, TlsOptions tls) {
-    S().endpoint = std::move(endpoint);
+    if (endpoint.empty()) S().endpoint.reset();
+    else S().endpoint = std::move(endpoint);
     S().tls = std::move(tls);
 }
-const std::string& Gateway::Endpoint() { return S().endpoint; }
+const std::string& Gateway::Endpoint() { return S().endpoint ? *S().endpoint : Settings::GatewayEndpoint; }
 std::function<void()>& Gateway::OnBeforeClose() { return S().beforeClose; }
 
 int Gateway::Failures() {
@@ -85,7 +87,21 @@ void Gateway::Initialize(Callback callback) {
     s.loaded = true;
     s.initCallback = std::move(callback);
 
-    auto socket = std::make_unique<WebSocketWrapper>(s.endpoint, s.tls);  // throws on a bad scheme
+    std::unique_ptr<WebSocketWrapper> socket;
+    try {
+        socket = std::make_unique<WebSocketWrapper>(Endpoint(), s.tls);
+    } catch (const std::invalid_argument& e) {
+        // The endpoint may come from game data: a bad one must not stop the game. Nothing is
+        // tried; requests wait in the (bounded) dead queue, and boot goes on at once.
+        Debug::logError(std::string("Gateway endpoint refused: ") + e.what());
+        {
+            std::lock_guard<std::mutex> g(s.lock);
+            s.status = ConnectionStatus::Failed;
+        }
+        Game::Post([] { SendInitCallback(); });
+        createGatewayObject();
+        return;
+    }
     socket->onClose.add([] { OnSocketClosed(); });
     socket->onMessage.add([](const std::string& body) { OnSocketMessage(body); });
     socket->onError.add([](const std::string& e) { OnSockError(e); });
@@ -98,7 +114,10 @@ void Gateway::Initialize(Callback callback) {
     }
 
     if (Game* hub = Game::Singleton()) hub->DelayedCallback([] { SendInitCallback(); }, 2.0f);
+    createGatewayObject();
+}
 
+void Gateway::createGatewayObject() {
     GameObject* obj = Engine::instance().scene().createObject("API Gateway");
     obj->addComponentWith<MonoGateway>([](MonoGateway& m) { m.onDestroyAction = [] { Destroy(); }; });
 }
@@ -226,6 +245,7 @@ void Gateway::Reset() {
     s.callbackCounter = 0;
     s.callbackMap.clear();
     s.beforeClose = nullptr;
+    s.endpoint.reset();
 }
 
 }  // namespace vantrel

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ public:
     static void Initialize(Callback callback);
     static void Send(const std::string& route, Value parameters = Value(), ResponseCallback callback = nullptr);
 
-    // The endpoint and TLS options used by the next Initialize.
+    // The endpoint and TLS options used by the next Initialize. Without one ("") the endpoint is
+    // the setting GatewayEndpoint (game data may change it). An endpoint whose scheme is not
+    // "ws" or "wss" is refused by Initialize with one error: the gateway is Failed at once.
     static void Configure(std::string endpoint, TlsOptions tls = {});
     static const std::string& Endpoint();
     // Called by the destroy handler before the socket closes (analytics logs "SessionEnd").
@@ -75,6 +78,7 @@ public:
 private:
     static void SendInitCallback();
     static void Destroy();
+    static void createGatewayObject();
     static void enqueueLocked(Value&& request);
 };
 

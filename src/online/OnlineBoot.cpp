@@ -2,6 +2,7 @@
 
 #include "core/BootStrap.h"
 #include "core/Game.h"
+#include "engine/platform/HeadlessBackend.h"
 #include "gamedata/SettingsBase.h"
 #include "gamedata/TypeDataLoader.h"
 #include "online/Attribution.h"
@@ -30,6 +31,14 @@ void wireDataAndOnlineBoot() {
         return me ? me->raw() : Value::object();
     };
     Gateway::OnBeforeClose() = [] { BigData::LogSessionEnd(); };
+    // While boot waits for the server, a headless run's clock keeps to the real one, so the
+    // server's answer can arrive before the boot's time-out as on a device. Without a
+    // connection to wait on (none configured, or every attempt failed) time runs free.
+    HeadlessBackend::SetRealTimePacing([] {
+        if (BootStrap::Threads() == 0 || BootStrap::GatewayThreadEnded()) return false;
+        ConnectionStatus status = Gateway::Status();
+        return status == ConnectionStatus::Connecting || status == ConnectionStatus::Connected;
+    });
 
     auto& s = BootStrap::services();
     s.settingsInitialize = [] { SettingsBase::Initialize(); };

@@ -104,6 +104,10 @@ private:
         layer.expires_after(std::chrono::seconds(10));
         layer.async_connect(results, [self](beast::error_code ec, const tcp::endpoint&) {
             if (ec) return self->fail(ec, "connect");
+            // Requests are small frames that must not wait for the previous one's
+            // acknowledgement (Nagle's delay).
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), ignored);
             if constexpr (kTls) self->tlsHandshake();
             else self->wsHandshake();
         });
@@ -218,9 +222,11 @@ public:
         });
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < deadline) {
-            std::promise<bool> done;
-            auto f = done.get_future();
-            net::post(_ioc, [this, &done] { done.set_value(!_session || _session->finished()); });
+            // Shared with the handler: a handler that runs after this wait gave up must find
+            // its own promise, not a later one in the same stack slot.
+            auto done = std::make_shared<std::promise<bool>>();
+            auto f = done->get_future();
+            net::post(_ioc, [this, done] { done->set_value(!_session || _session->finished()); });
             if (f.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready && f.get()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

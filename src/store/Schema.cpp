@@ -1,5 +1,7 @@
 #include "store/Schema.h"
 
+#include "engine/scene/ResetRegistry.h"
+
 namespace vantrel::Config {
 namespace {
 
@@ -24,6 +26,9 @@ ZorvaneSchemaMap& instance() {
 ZorvaneSchemaMap& ZorvaneSchema() { return instance(); }
 
 void ResetZorvaneSchema() { instance() = builtIn(); }
+
+// A fresh engine starts with the built-in schema.
+[[maybe_unused]] const bool kSchemaResets = ResetRegistry::add("ZorvaneSchema", [] { ResetZorvaneSchema(); });
 
 const std::vector<std::string>* ZorvaneKeyColumns(const std::string& objectClass, const std::string& rowSet) {
     auto& schema = instance();

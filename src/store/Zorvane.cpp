@@ -3,8 +3,14 @@
 #include <vector>
 
 #include "core/Game.h"
+#include "engine/scene/ResetRegistry.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kZorvaneResets = ResetRegistry::add("Zorvane", [] {
+    Zorvane::ResetStatics();
+});
 namespace {
 EventHandle sWriteAllHandle;
 }

@@ -3,9 +3,15 @@
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/anim/Tweens.h"
+#include "engine/scene/ResetRegistry.h"
 #include "engine/ui/Image.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kABAnimationResets = ResetRegistry::add("ABAnimation", [] {
+    ABAnimation::DefaultFallbackLocation.clear();
+});
 
 using SequencePtr = ABAnimation::SequencePtr;
 

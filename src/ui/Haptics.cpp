@@ -1,6 +1,13 @@
 #include "ui/Haptics.h"
 
+#include "engine/scene/ResetRegistry.h"
+
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kHapticsResets = ResetRegistry::add("Haptics", [] {
+    Haptics::install(nullptr);
+});
 
 namespace {
 std::unique_ptr<Haptics>& slot() {

@@ -14,12 +14,19 @@
 #include "engine/render/Renderer.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/scene/ResetRegistry.h"
 #include "engine/ui/RectLayout.h"
 #include "gamedata/Settings.h"
 #include "store/User.h"
 #include "ui/ABAnimation.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kSceneHelpersResets = ResetRegistry::add("SceneHelpers", [] {
+    Helpers::sPrefabs.clear();
+    Helpers::sPrefabsT.clear();
+});
 
 namespace Helpers {
 

@@ -12,14 +12,10 @@ class CoreTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        BootStrap::Reset();
-        Game::ResetStatics();
         SystemInfo::overrideReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
     }
     void TearDown() override {
         EngineTest::TearDown();
-        BootStrap::Reset();
-        Game::ResetStatics();
         SystemInfo::overrideReachability(std::nullopt);
     }
     Game* makeHub() {

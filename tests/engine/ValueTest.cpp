@@ -78,3 +78,13 @@ TEST(Value, OutsideJsonDeeperThanTheLimitIsRefusedWithItsReason) {
     EXPECT_NE(error.find("parse"), std::string::npos) << error;
     EXPECT_FALSE(json::parseOutside("1e999", &error).has_value());
 }
+
+TEST(Value, StampTextsAreFormedAsTheServerFormsThem) {
+    // The same cases as the server's stamp test: both sides form a stamp's text one way.
+    EXPECT_EQ(toText(Value(1798108000)), "1798108000");
+    EXPECT_EQ(toText(Value(1798108000.0)), "1798108000");
+    EXPECT_EQ(toText(Value(1.5)), "1.5");
+    EXPECT_EQ(toText(Value(true)), "True");
+    EXPECT_EQ(toText(Value(false)), "False");
+    EXPECT_EQ(toText(Value(-7)), "-7");
+}

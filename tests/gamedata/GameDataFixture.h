@@ -29,11 +29,7 @@ protected:
         EngineTest::TearDown();
     }
     static void resetAll() {
-        TypeSelect::ResetStatics();
-        TypeDataLoader::ResetStatics();
-        SettingsBase::ResetStatics();
         Settings::ResetToDefaults();
-        Localization::ResetStatics();
         TypeTable::SetRandomRange(nullptr);
         TypeRow::SetImageLoader(nullptr);
         Resources::clear();

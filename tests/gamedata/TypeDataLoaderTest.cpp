@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "BuildSettings.h"
 #include "GameDataFixture.h"
 
 using namespace vantrel;
@@ -22,6 +23,14 @@ const char* kEmbedded = R"({"time":"100","data":{
       "4":{"bucket_test":1}}}})";
 
 const char* kServer = R"({"time":"200","data":{"loots":{"1":{"price_increase":2.0}}}})";
+
+// A document the game can play on, as the server would send it: the shipped data, newer.
+Value playableDocument() {
+    auto text = FileSystem::readFile(std::string(VANTREL_SOURCE_ASSETS) + "/typeData.json");
+    Value doc = Value::parse(text.value_or("{}"));
+    doc["time"] = "200";
+    return doc;
+}
 
 class TypeDataLoaderTest : public GameDataTest {
 protected:
@@ -132,19 +141,59 @@ TEST_F(TypeDataLoaderTest, ServerCheckRoads) {
     EXPECT_EQ(log.count("Cached Type Data is Valid"), 1);
     EXPECT_EQ(cache(), kEmbedded);
 
+    const Value served = playableDocument();
     TypeDataLoader::UpdateFromServer(record);
-    reply(Value::parse(std::string(R"({"match":false,"data":)") + kServer + "}"));
+    reply(Value{{"match", false}, {"data", served}});
     EXPECT_EQ(log.count("Type data has been updated"), 1);
-    EXPECT_EQ(cache(), Value::parse(kServer).dump());
+    EXPECT_EQ(cache(), served.dump());
 
     TypeDataLoader::UpdateFromServer(record);
     reply(Value::parse(R"({"data":"not a document"})"));  // nothing written, not updated
-    EXPECT_EQ(cache(), Value::parse(kServer).dump());
+    EXPECT_EQ(cache(), served.dump());
 
     TypeDataLoader::UpdateFromServer(record);
     reply(Value::parse(R"({"other":1})"));  // neither: no callback
     EXPECT_EQ(results, (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(cache(), Value::parse(kServer).dump());
+    EXPECT_EQ(cache(), served.dump());
+    EXPECT_EQ(log.count("", LogType::Error), 1);  // the reply with neither
+}
+
+TEST_F(TypeDataLoaderTest, ServedDataTheGameCannotPlayOnIsRefusedWithItsFirstProblem) {
+    TypeDataLoader::LoadFromFile();
+    TypeDataLoader::ReplyHandler reply;
+    TypeDataLoader::SetServerCheck([&](const Value&, TypeDataLoader::ReplyHandler onReply) {
+        reply = std::move(onReply);
+        return true;
+    });
+    struct Case {
+        const char* name;
+        std::function<void(Value&)> damage;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"loots is a number", [](Value& d) { d["data"]["loots"] = 5; },
+         R"(table "loots": the table is the number 5, not a map of rows)"},
+        {"a table is missing", [](Value& d) { d["data"].erase("platforms"); },
+         R"(table "platforms": missing; the game reads this table)"},
+        {"a column of the wrong kind", [](Value& d) { d["data"]["loots"]["2"]["cps"] = "fast"; },
+         R"(table "loots", row "2", column "cps": expected a number, found the text "fast")"},
+        {"a column is missing", [](Value& d) { d["data"]["loots"]["3"].erase("base_price"); },
+         R"(table "loots", row "3", column "base_price": missing)"},
+        {"no data member", [](Value& d) { d.erase("data"); }, R"(expected a JSON object whose member "data")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value doc = playableDocument();
+        c.damage(doc);
+        LogCapture log;
+        std::vector<bool> results;
+        TypeDataLoader::UpdateFromServer([&](bool updated) { results.push_back(updated); });
+        reply(Value{{"data", doc}});
+        EXPECT_EQ(results, std::vector<bool>{false});
+        EXPECT_EQ(cache(), kEmbedded);  // the data in use stays
+        EXPECT_EQ(log.count("", LogType::Error), 1);
+        EXPECT_EQ(log.count(std::string("Refused the game data from the server: ") + c.problem, LogType::Error), 1);
+    }
 }
 
 TEST_F(TypeDataLoaderTest, TheJoinedBucketsMaskLastsUntilTheNextLoad) {

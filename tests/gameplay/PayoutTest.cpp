@@ -137,3 +137,19 @@ TEST_F(PayoutTest, AsleepThereIsNoIntervalPayoutAndTheAwakeningSettlesTheAwayTim
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PayoutTest, OverlappingRipplesOfAFullBoardReuseTheirLabels) {
+    Settings::PlatformPayoutInterval = 1.0f;
+    for (int i = 0; i < 26; ++i) platforms->givePlatform(2);
+    for (Platform* p : platforms->platforms()) p->row()->set("type", 2);
+    for (Platform* p : platforms->platforms()) loot->createLoot(1, p, true);
+    seconds(20.0);
+    int made = payout->labelsMade();
+    seconds(40.0);
+    EXPECT_LE(payout->labelsMade(), made + 2);
+    EXPECT_LE(made, 60);
+}
+
+}  // namespace

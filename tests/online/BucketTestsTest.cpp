@@ -134,14 +134,19 @@ TEST_F(BucketTestsTest, EndedOrMissingTestIsLeftAndAnotherJoinedInTheSameStart) 
 }
 
 TEST_F(BucketTestsTest, DataErrorsAreSkippedWithOneLine) {
-    tests(Value::array({test(1, "Filling", "one.two"), test(2, "Filling")}));
-    buckets(Value::array({bucket(10, 1)}));  // test 2 has no buckets
+    tests(Value::array({test(1, "Filling", "one.two"), test(2, "Filling"), test(3, "Filling")}));
+    // Test 2 has no buckets; test 3's buckets all weigh 0, so no draw could pick one.
+    buckets(Value::array({bucket(10, 1), bucket(30, 3, 0), bucket(31, 3, 0)}));
     LogCapture log;
     BucketTests::Initialize();
     EXPECT_EQ(row->get<int32_t>("bucket_test"), 0);
+    EXPECT_EQ(row->get<int32_t>("bucket"), 0);
     EXPECT_EQ(log.count("join_min_version is not three whole numbers"), 1);
     EXPECT_EQ(log.count("it has no buckets"), 1);
+    EXPECT_EQ(log.count("Skipping bucket test 3: all its buckets weigh 0"), 1);
+    EXPECT_EQ(log.count("REPORTING JOIN"), 0);
     EXPECT_EQ(log.count("Bucket Test is 0.0"), 1);
+    EXPECT_TRUE(eventNames().empty());
 }
 
 TEST_F(BucketTestsTest, TwoOpenTestsAreJoinedAboutEquallyOften) {

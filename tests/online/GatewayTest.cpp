@@ -5,6 +5,7 @@
 
 #include "core/BootStrap.h"
 #include "core/Game.h"
+#include "gamedata/Settings.h"
 #include "online/Gateway.h"
 #include "support/TestSupport.h"
 
@@ -41,19 +42,29 @@ protected:
     }
     void TearDown() override {
         Gateway::Reset();
+        Settings::ResetToDefaults();
         EngineTest::TearDown();
     }
     Game* hub = nullptr;
 };
 
-TEST_F(GatewayTest, UnsupportedSchemeReachesTheCaller) {
-    Gateway::Configure("http://localhost/prod/");
-    try {
-        Gateway::Initialize([] {});
-        FAIL() << "expected an error";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Unsupported protocol: http");
-    }
+TEST_F(GatewayTest, AnEndpointOfAnotherSchemeLogsOneErrorAndLeavesTheGatewayFailed) {
+    // Game data can set the endpoint, so a bad one must not stop the game.
+    Settings::GatewayEndpoint = "http://localhost/prod/";
+    LogCapture log;
+    int called = 0;
+    EXPECT_NO_THROW(Gateway::Initialize([&] { ++called; }));
+    EXPECT_EQ(Gateway::Status(), ConnectionStatus::Failed);
+    EXPECT_EQ(log.count("Gateway endpoint refused: Unsupported protocol: http", LogType::Error), 1);
+    EXPECT_EQ(log.count("", LogType::Error), 1);
+    frames(1);
+    EXPECT_EQ(called, 1);  // boot goes on at once: there is nothing to wait for
+    Gateway::Send("event", Value::object());
+    EXPECT_EQ(Gateway::QueuedRequests(), 1u);
+    seconds(5);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(Gateway::Status(), ConnectionStatus::Failed);
+    EXPECT_EQ(Gateway::Failures(), 0);
 }
 
 TEST_F(GatewayTest, WithoutServerTheCallbackRunsAfterTwoSecondsAndTheTenthCloseFails) {

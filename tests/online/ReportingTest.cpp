@@ -10,6 +10,7 @@
 #include "online/BigData.h"
 #include "online/ErrorReporting.h"
 #include "online/Gateway.h"
+#include "engine/platform/SystemInfo.h"
 #include "online/OutsideServices.h"
 #include "gamedata/Settings.h"
 #include "support/TestSupport.h"
@@ -72,6 +73,34 @@ TEST_F(ReportingTest, EveryEventCarriesTheEnvelopeAndNumbersInOrder) {
     EXPECT_EQ(analytics->entries[2].fields["_name"], "LootUnlocked") << "the event name wins over a caller's field";
     EXPECT_EQ(analytics->entries[2].fields["type"], 7);
     EXPECT_EQ(Gateway::QueuedRequests(), 3u) << "without a connection events wait in the queue";
+}
+
+TEST_F(ReportingTest, TheBatteryIsReportedAsThePlatformKnowsIt) {
+    struct Case {
+        PowerSource source;
+        int percent;
+        const char* status;
+        double battery;
+    };
+    const Case cases[] = {
+        {PowerSource::NoBattery, -1, "Unknown", -1.0},  // a desktop without a battery
+        {PowerSource::Unknown, -1, "Unknown", -1.0},
+        {PowerSource::OnBattery, 40, "Discharging", 0.4},
+        {PowerSource::Charging, 75, "Charging", 0.75},
+        {PowerSource::Charged, 100, "Full", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        SystemInfo::overridePower(c.source, c.percent);
+        analytics->entries.clear();
+        BigData::LogSessionBegin();
+        BigData::LogSessionEnd();
+        ASSERT_EQ(analytics->entries.size(), 2u);
+        EXPECT_EQ(analytics->entries[0].fields["_batteryStatus"], c.status);
+        EXPECT_DOUBLE_EQ(analytics->entries[0].fields["_battery"].get<double>(), c.battery);
+        EXPECT_DOUBLE_EQ(analytics->entries[1].fields["_battery"].get<double>(), c.battery);
+    }
+    SystemInfo::overridePower(std::nullopt);
 }
 
 TEST_F(ReportingTest, ErrorsAreThrottledDeduplicatedAndCapped) {

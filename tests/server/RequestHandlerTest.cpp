@@ -118,6 +118,23 @@ TEST_F(RequestHandlerTest, SessionMatchesOnlyTheServedStamp) {
     EXPECT_EQ(first.dataTime, "v1");
 }
 
+TEST_F(RequestHandlerTest, AStampThatIsNotTextMatchesTheTextTheGameSendsForIt) {
+    // The game sends the text form of the document's "time": plain digits for a whole number
+    // (also one written 1798108000.0), "True"/"False" for booleans.
+    const std::vector<std::pair<Json, std::string>> cases = {
+        {Json(1798108000), "1798108000"}, {Json(1798108000.0), "1798108000"}, {Json(1.5), "1.5"},
+        {Json(true), "True"},             {Json(false), "False"},             {Json(-7), "-7"},
+    };
+    for (const auto& [stamp, sent] : cases) {
+        SCOPED_TRACE(stamp.dump());
+        Json doc = gameDocument("x");
+        doc["time"] = stamp;
+        writeFile(dataFile, doc.dump());
+        Outcome o = handler.handle(Json{{"route", "session"}, {"time", sent}, {"_callback", 0}}.dump());
+        EXPECT_EQ(answerOf(o), (Json{{"match", true}, {"_callback", 0}}));
+    }
+}
+
 TEST_F(RequestHandlerTest, GameDataIsReadAgainWhenTheFileChangesAndABrokenChangeKeepsTheLastGoodCopy) {
     auto ask = [&](const std::string& time) {
         return answerOf(handler.handle(Json{{"route", "session"}, {"time", time}, {"_callback", 0}}.dump()));
@@ -176,7 +193,12 @@ TEST_F(RequestHandlerTest, EventKeepsItsEnvelopeAndTheWholeFrame) {
     Outcome odd = handler.handle(R"({"route":"event","_name":"X","_seq":"4","_session":1e30,"_userId":7,"_callback":5})");
     auto& x = std::get<server::EventRecord>(*odd.record);
     EXPECT_FALSE(x.seq || x.session || x.userId);
-    EXPECT_EQ(answerOf(odd), (Json{{"accepted", true}, {"_callback", 5}}));
+    // The answer promises the event is kept, so it waits for the commit.
+    EXPECT_FALSE(odd.answer.has_value());
+    ASSERT_TRUE(odd.answerWhenStored && odd.answerWhenLost);
+    EXPECT_EQ(Json::parse(odd.answerWhenStored->str()), (Json{{"accepted", true}, {"_callback", 5}}));
+    EXPECT_EQ(Json::parse(odd.answerWhenLost->str()),
+              (Json{{"accepted", false}, {"error", "storage_unavailable"}, {"_callback", 5}}));
 }
 
 TEST_F(RequestHandlerTest, ErrorReportIsKeptWithItsFields) {

@@ -225,6 +225,55 @@ TEST_F(ServerEndToEnd, SigtermWritesTheRecordsStillWaitingForTheirBatch) {
     EXPECT_EQ(eventsNamed("Pending"), 500);
 }
 
+TEST_F(ServerEndToEnd, AnAnsweredEventOrErrorIsAlreadyCommittedWhenItsAnswerArrives) {
+    start({"--batch-delay-ms", "600000"});  // only records that wait for an answer skip the delay
+    WsTestClient c(server->port());
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(ask(c, {{"route", "event"}, {"_name", "Kept"}, {"_callback", i}}), (Json{{"accepted", true}, {"_callback", i}}));
+        EXPECT_EQ(eventsNamed("Kept"), i);
+    }
+    EXPECT_EQ(ask(c, {{"route", "error"}, {"condition", "boom"}, {"_callback", 9}}), (Json{{"accepted", true}, {"_callback", 9}}));
+    server::Database d(db, server::Database::Mode::ReadOnly);
+    server::Statement q(d, "SELECT COUNT(*) FROM errors WHERE condition = 'boom'");
+    q.step();
+    EXPECT_EQ(q.columnInt(0), 1);
+}
+
+TEST_F(ServerEndToEnd, SocketsThatNeverFinishOpeningCannotLockOutClients) {
+    start({"--max-connections", "8", "--max-connections-per-address", "1000", "--handshake-timeout-ms", "800"});
+    std::vector<std::unique_ptr<WsTestClient>> upgraded;
+    for (int i = 0; i < 4; ++i) upgraded.push_back(std::make_unique<WsTestClient>(server->port()));
+    // Far more half-open sockets than there is room: each new one pushes out the oldest opening one.
+    std::vector<std::unique_ptr<HalfOpenSocket>> halfOpen;
+    for (int i = 0; i < 40; ++i) halfOpen.push_back(std::make_unique<HalfOpenSocket>(server->port()));
+    EXPECT_TRUE(halfOpen.front()->closedByServer(5s));
+
+    // A client that completes its handshake still gets in, and the upgraded ones are kept.
+    WsTestClient late(server->port());
+    EXPECT_EQ(ask(late, {{"route", "session"}, {"time", "v1"}, {"_callback", 0}})["match"], true);
+    for (auto& c : upgraded) EXPECT_EQ(ask(*c, {{"route", "session"}, {"time", "v1"}, {"_callback", 1}})["match"], true);
+
+    // A socket that stays half open is closed at the handshake deadline, not after half a minute.
+    HalfOpenSocket slow(server->port());
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(slow.closedByServer(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 4s);
+
+    // When every place holds an upgraded client, a new socket is refused.
+    for (int i = 0; i < 3; ++i) upgraded.push_back(std::make_unique<WsTestClient>(server->port()));
+    EXPECT_THROW(WsTestClient{server->port()}, std::runtime_error);
+    EXPECT_NE(server->log().find("closing still-opening ones to make room"), std::string::npos);
+}
+
+TEST_F(ServerEndToEnd, OneAddressHoldsAtMostItsShareOfConnections) {
+    start({"--max-connections-per-address", "2"});
+    WsTestClient a(server->port()), b(server->port());
+    EXPECT_THROW(WsTestClient{server->port()}, std::runtime_error);
+    WsTestClient other(server->port(), {.source = "127.0.0.2"});
+    EXPECT_EQ(ask(other, {{"route", "session"}, {"time", "v1"}, {"_callback", 0}})["match"], true);
+    EXPECT_NE(server->log().find("refusing a socket from 127.0.0.1: its address holds its share"), std::string::npos);
+}
+
 TEST_F(ServerEndToEnd, ServesWssWithACertificate) {
     std::string cert = dir.path() + "/cert.pem", key = dir.path() + "/key.pem";
     std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + key + " -out " + cert +

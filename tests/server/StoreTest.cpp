@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Report.h"
 #include "Schema.h"
@@ -84,13 +85,17 @@ TEST_F(StoreTest, CloseWritesWhatIsStillQueuedAndCompletionsFollowTheCommit) {
     j.bucketTest = 3;
     j.body = "{}";
     for (int i = 0; i < 10; ++i) store.submit(event("Queued"));
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 0);  // still waiting for its batch
+    // A record whose sender waits for the answer does not wait for the delay: its batch goes
+    // as soon as the writer is free, and takes everything queued before it.
     store.submit(std::move(j), [&](bool ok) {
         seenAtCompletion.set_value(ok ? count(path, "SELECT COUNT(*) FROM bucket_joins") : -1);
     });
-    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 0);  // still waiting for its batch
-    store.close();
-    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 10);
     EXPECT_EQ(seenAtCompletion.get_future().get(), 1);
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 10);
+    for (int i = 0; i < 5; ++i) store.submit(event("Queued"));
+    store.close();
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), 15);
     EXPECT_EQ(store.submit(event("Late")), Store::Submit::Closed);
 }
 
@@ -202,6 +207,31 @@ TEST_F(StoreTest, ReportCountsWhatWasStored) {
     // Client text cannot start a new line or send terminal escapes.
     EXPECT_NE(text.str().find("bad\\x0aline\\x1b[31m"), std::string::npos);
     EXPECT_EQ(text.str().find('\x1b'), std::string::npos);
+}
+
+TEST_F(StoreTest, ReportEscapesEveryControlAndDirectionOverrideAndCutsWholeCharacters) {
+    ReportData r;
+    std::string longName;
+    for (int i = 0; i < 100; ++i) longName += "\xc3\xa9";  // 200 bytes of two-byte characters
+    longName.insert(0, "x");                                // so byte 120 falls inside one
+    r.eventsByName = {{"csi\xc2\x9b" "31m", 1},
+                      {"rtl\xe2\x80\xae" "gpj.exe", 1},
+                      {"iso\xe2\x81\xa6" "x\xe2\x81\xa9", 1},
+                      {"bad\xff\xc3", 1},
+                      {longName, 1}};
+    std::ostringstream text;
+    printReport(r, text);
+    const std::string out = text.str();
+    EXPECT_NE(out.find("csi\\u009b31m"), std::string::npos) << out;
+    EXPECT_NE(out.find("rtl\\u202egpj.exe"), std::string::npos) << out;
+    EXPECT_NE(out.find("iso\\u2066x\\u2069"), std::string::npos) << out;
+    EXPECT_NE(out.find("bad\\xff\\xc3"), std::string::npos) << out;
+    for (const char* raw : {"\xc2\x9b", "\xe2\x80\xae", "\xe2\x81\xa6", "\xff"}) EXPECT_EQ(out.find(raw), std::string::npos);
+    // The long name is cut before the character that would pass 120 bytes, so it stays UTF-8.
+    auto at = out.find(longName.substr(0, 119));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.substr(at + 119, 3), "...");
+    EXPECT_NO_THROW((void)nlohmann::json(out).dump());  // the writer throws on text that is not UTF-8
 }
 
 }  // namespace

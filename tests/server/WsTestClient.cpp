@@ -1,5 +1,11 @@
 #include "WsTestClient.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include <boost/asio/connect.hpp>
@@ -67,6 +73,10 @@ struct ClientImpl : WsTestClient::Impl {
         }
         auto& lowest = beast::get_lowest_layer(*ws);
         lowest.expires_after(std::chrono::seconds(10));
+        if (!o.source.empty()) {
+            lowest.socket().open(tcp::v4());
+            lowest.socket().bind(tcp::endpoint(asio::ip::make_address(o.source), 0));
+        }
         lowest.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
         if constexpr (Tls) {
             ws->next_layer().set_verify_callback(asio::ssl::host_name_verification("localhost"));
@@ -150,6 +160,29 @@ int WsTestClient::upgradeStatus(std::uint16_t port, const std::string& path) {
     res.skip(false);
     http::read_header(stream, buffer, res);
     return static_cast<int>(res.get().result_int());
+}
+
+HalfOpenSocket::HalfOpenSocket(std::uint16_t port) {
+    _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (_fd < 0 || ::connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        throw std::runtime_error("half-open socket: cannot connect");
+    const char half[] = "GET /prod/ HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\n";
+    (void)::send(_fd, half, sizeof half - 1, MSG_NOSIGNAL);
+}
+
+HalfOpenSocket::~HalfOpenSocket() {
+    if (_fd >= 0) ::close(_fd);
+}
+
+bool HalfOpenSocket::closedByServer(std::chrono::milliseconds timeout) {
+    pollfd p{_fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    char c;
+    return ::recv(_fd, &c, 1, MSG_DONTWAIT) <= 0;  // end of stream or reset: closed
 }
 
 std::string maskedTextHeader(std::uint64_t length) {

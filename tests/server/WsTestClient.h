@@ -15,6 +15,7 @@ struct ClientOptions {
     std::string path = "/prod/";
     bool tls = false;
     std::string caFile;  // with tls: the certificate to trust
+    std::string source;  // a loopback address to connect from (127.0.0.2, ...); empty: any
 };
 
 class WsTestClient {
@@ -41,6 +42,20 @@ public:
 
 private:
     std::unique_ptr<Impl> _impl;
+};
+
+// A socket that connects and sends half of an upgrade request, then nothing; closed when gone.
+class HalfOpenSocket {
+public:
+    explicit HalfOpenSocket(std::uint16_t port);
+    ~HalfOpenSocket();
+    HalfOpenSocket(const HalfOpenSocket&) = delete;
+    HalfOpenSocket& operator=(const HalfOpenSocket&) = delete;
+    // Whether the server closed it within `timeout`.
+    bool closedByServer(std::chrono::milliseconds timeout);
+
+private:
+    int _fd = -1;
 };
 
 // A client frame header for a masked text frame of `length` payload bytes with mask 0.

@@ -23,19 +23,7 @@ class StoreTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        resetStatics();
         Config::ZorvaneSchema()["User"]["default"] = {};
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        resetStatics();
-    }
-    static void resetStatics() {
-        BootStrap::Reset();
-        Game::ResetStatics();
-        Zorvane::ResetStatics();
-        Config::ResetZorvaneSchema();
-        TypeSelect::ResetStatics();
     }
 
     // A hub on the main scene, so the registry has a game clock to autosave on.

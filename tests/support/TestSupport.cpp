@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "engine/platform/Application.h"
-#include "engine/platform/Input.h"
 #include "engine/platform/PlayerPrefs.h"
 
 namespace vantrel::test {
@@ -40,8 +39,7 @@ TempDir::~TempDir() {
 }
 
 void EngineTest::SetUp() {
-    Engine::reset();
-    Input::reset();
+    Engine::reset();  // also runs every registered reset (engine/scene/ResetRegistry.h)
     auto b = std::make_unique<HeadlessBackend>();
     _backend = b.get();
     Engine::instance().setBackend(std::move(b));

@@ -16,7 +16,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         backend().setFrameTime(0.05);
-        Helpers::sPrefabs.clear();
         ABAnimation::Random().seed(7);
     }
 };

@@ -20,7 +20,6 @@ class CanvasManagerTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Helpers::sPrefabs.clear();
         UIManager::sMakeMainScreen = nullptr;
     }
     void TearDown() override {

@@ -14,7 +14,6 @@ class MLDisplayTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Helpers::sPrefabs.clear();
     }
 };
 

@@ -16,15 +16,8 @@ namespace {
 
 class SceneHelpersTest : public test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Helpers::sPrefabs.clear();
-        ABAnimation::DefaultFallbackLocation.clear();
-    }
     void TearDown() override {
-        Haptics::install(nullptr);
         Game::SetMe(nullptr);
-        Config::ResetZorvaneSchema();
         EngineTest::TearDown();
     }
     Camera* camera(const char* name, glm::vec3 pos, float size) {

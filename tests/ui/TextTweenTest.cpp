@@ -22,14 +22,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         backend().setFrameTime(0.0625);
-        Game::ResetStatics();
-        Config::ResetZorvaneSchema();
-        Helpers::sPrefabs.clear();
     }
     void TearDown() override {
         Game::SetMe(nullptr);
-        Game::ResetStatics();
-        Config::ResetZorvaneSchema();
         EngineTest::TearDown();
     }
     template <class Setup>

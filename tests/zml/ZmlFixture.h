@@ -23,10 +23,6 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        BootStrap::Reset();
-        Game::ResetStatics();
-        TypeSelect::ResetStatics();
-        Config::ResetZorvaneSchema();
         RowSetKeys& sets = Config::ZorvaneSchema()[kRecordClass];
         sets["currencies"] = {"type"};
         sets["loot_stats"] = {"type"};
@@ -37,10 +33,6 @@ protected:
     }
     void TearDown() override {
         who.reset();
-        Game::ResetStatics();
-        BootStrap::Reset();
-        TypeSelect::ResetStatics();
-        Config::ResetZorvaneSchema();
         EngineTest::TearDown();
     }
 

@@ -2,12 +2,12 @@
 
 #include <map>
 
-#include "Catalogue.h"
+#include "gamedata/DataCatalogue.h"
 #include "DocumentCheck.h"
 #include "ExpressionCheck.h"
 #include "ReferenceCheck.h"
 #include "SettingsCheck.h"
-#include "ValueKinds.h"
+#include "gamedata/DataValueKinds.h"
 
 namespace vantrel::datacheck {
 

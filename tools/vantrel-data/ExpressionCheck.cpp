@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "ValueKinds.h"
+#include "gamedata/DataValueKinds.h"
 #include "engine/platform/Log.h"
 #include "store/Schema.h"
 #include "zml/ZorvaneML.h"

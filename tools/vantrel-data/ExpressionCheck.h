@@ -3,7 +3,7 @@
 // target values, the tables a weighted draw names, and what the game's own expression parser
 // makes of each token.
 
-#include "Report.h"
+#include "gamedata/DataCheckReport.h"
 #include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {

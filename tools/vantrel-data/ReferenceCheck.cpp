@@ -5,7 +5,7 @@
 
 #include "DocumentCheck.h"
 #include "SettingsCheck.h"
-#include "ValueKinds.h"
+#include "gamedata/DataValueKinds.h"
 
 namespace vantrel::datacheck {
 

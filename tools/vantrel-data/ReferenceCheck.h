@@ -4,7 +4,7 @@
 // masks, settings and translations. Tables the document lacks are skipped here (their absence
 // is reported by the document check).
 
-#include "Report.h"
+#include "gamedata/DataCheckReport.h"
 #include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ExpressionCheck.h"
-#include "ValueKinds.h"
+#include "gamedata/DataValueKinds.h"
 #include "core/Helpers.h"
 #include "gamedata/Settings.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Report.h"
+#include "gamedata/DataCheckReport.h"
 #include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {

@@ -9,7 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "DocumentCheck.h"
-#include "Report.h"
+#include "gamedata/DataCheckReport.h"
 #include "engine/platform/Log.h"
 
 using namespace vantrel;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/audio/AudioEngine.h"
@@ -60,9 +61,30 @@ bool convert(const void* data, size_t length, SDL_AudioFormat format, int channe
     return true;
 }
 
+uint32_t readLE32(const char* p) {
+    auto b = reinterpret_cast<const unsigned char*>(p);
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+// SDL allocates what a chunk's header claims before reading it, so a damaged size asks for up
+// to 4 GiB: every chunk has to fit in the file first.
+bool chunksFit(std::string_view bytes) {
+    size_t at = 12;  // after "RIFF", its size and "WAVE"
+    while (at + 8 <= bytes.size()) {
+        uint32_t length = readLE32(bytes.data() + at + 4);
+        if (length > bytes.size() - at - 8) return false;
+        at += 8 + static_cast<size_t>(length) + (length & 1);
+    }
+    return true;
+}
+
 bool decodeWav(std::string_view bytes, DecodedAudio& out, std::string& error) {
     if (bytes.size() > INT_MAX) {
         error = "file too large";
+        return false;
+    }
+    if (!chunksFit(bytes)) {
+        error = "a chunk runs past the end of the file";
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

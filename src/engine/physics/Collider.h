@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/Ray.h"
 
@@ -14,6 +15,10 @@ namespace vantrel {
 
 class Collider : public Component {
 public:
+    // The scene lists enabled colliders (Scene::findObjectsOfType reads the list).
+    using ListedKind = Collider;
+    int listKind() const override { return Scene::kindId<Collider>(); }
+
     struct Hit {
         float distance;
         glm::vec3 point;

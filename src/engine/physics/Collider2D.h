@@ -7,12 +7,17 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 #include "engine/physics/Bounds.h"
 
 namespace vantrel {
 
 class Collider2D : public Component {
 public:
+    // The scene lists enabled collider2ds (Scene::findObjectsOfType reads the list).
+    using ListedKind = Collider2D;
+    int listKind() const override { return Scene::kindId<Collider2D>(); }
+
     glm::vec2 offset{0.0f};
 
     struct Hit {

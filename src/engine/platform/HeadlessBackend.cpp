@@ -1,5 +1,7 @@
 #include "engine/platform/HeadlessBackend.h"
 
+#include <thread>
+
 #include "engine/scene/Time.h"
 
 namespace vantrel {
@@ -24,6 +26,32 @@ void HeadlessBackend::pollInput(InputState& input, std::vector<AppSignal>& signa
     for (auto& s : steps) s(input, signals);
 
     _tracker.publish(input);
+}
+
+namespace {
+std::function<bool()>& pacing() {
+    static std::function<bool()> when;
+    return when;
+}
+}  // namespace
+
+void HeadlessBackend::SetRealTimePacing(std::function<bool()> when) { pacing() = std::move(when); }
+
+double HeadlessBackend::frameTime() {
+    if (!pacing() || !pacing()()) {
+        _pacedSince.reset();
+        return _frameTime;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (!_pacedSince) {
+        _pacedSince = now;
+        _pacedGameTime = Time::time();
+    }
+    // Measured from the start, so asking twice in one frame waits once.
+    auto due = *_pacedSince + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(Time::time() + _frameTime - _pacedGameTime));
+    if (due > now) std::this_thread::sleep_until(due);
+    return _frameTime;
 }
 
 double HeadlessBackend::takeSkippedRealTime() {

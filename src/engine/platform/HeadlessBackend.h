@@ -2,7 +2,9 @@
 // The backend without a window: a fixed frame time and a script of touches, mouse and app
 // signals, so a test runs minutes of game time in milliseconds.
 
+#include <chrono>
 #include <deque>
+#include <optional>
 #include <functional>
 #include <map>
 
@@ -16,12 +18,18 @@ public:
         : _screen(screen), _frameTime(frameTime) {}
 
     void pollInput(InputState& input, std::vector<AppSignal>& signals) override;
-    double frameTime() override { return _frameTime; }
+    double frameTime() override;
     glm::ivec2 screenSize() const override { return _screen; }
     bool isHeadless() const override { return true; }
     double takeSkippedRealTime() override;
 
     void setFrameTime(double seconds) { _frameTime = seconds; }
+
+    // While `when` holds, a frame does not start before as much real time as game time has
+    // passed since it began to hold: a headless run that waits on the network behaves as a
+    // device would. Game time itself stays exact. Class-wide, so a service that knows when it
+    // waits can set it without knowing the backend; nothing (the default) never holds.
+    static void SetRealTimePacing(std::function<bool()> when);
     void setScreenSize(glm::ivec2 s) { _screen = s; }
 
     // Scripted input, applied at the next frame's input phase.
@@ -54,6 +62,9 @@ private:
     std::multimap<double, std::function<void()>> _timed;
     TouchTracker _tracker;
     bool _resumeNext = false;
+    // Where real time and game time stood when pacing began to hold.
+    std::optional<std::chrono::steady_clock::time_point> _pacedSince;
+    double _pacedGameTime = 0;
 };
 
 }  // namespace vantrel

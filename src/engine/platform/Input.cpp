@@ -1,6 +1,13 @@
 #include "engine/platform/Input.h"
 
+#include "engine/scene/ResetRegistry.h"
+
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kInputResets = ResetRegistry::add("Input", [] {
+    Input::reset();
+});
 
 void TouchTracker::beginFrame(InputState& input) {
     for (auto it = touches.begin(); it != touches.end();) {

@@ -121,11 +121,38 @@ std::string SystemInfo::operatingSystem() {
 
 int SystemInfo::systemMemorySize() { return SDL_GetSystemRAM(); }
 
-float SystemInfo::batteryLevel() {
+namespace {
+std::optional<std::pair<PowerSource, int>> gPower;
+
+std::pair<PowerSource, int> power() {
+    if (gPower) return *gPower;
     int pct = -1;
-    SDL_PowerState st = SDL_GetPowerInfo(nullptr, &pct);
-    if (st == SDL_POWERSTATE_UNKNOWN || st == SDL_POWERSTATE_NO_BATTERY || pct < 0) return -1.0f;
+    switch (SDL_GetPowerInfo(nullptr, &pct)) {
+        case SDL_POWERSTATE_NO_BATTERY: return {PowerSource::NoBattery, -1};
+        case SDL_POWERSTATE_ON_BATTERY: return {PowerSource::OnBattery, pct};
+        case SDL_POWERSTATE_CHARGING: return {PowerSource::Charging, pct};
+        case SDL_POWERSTATE_CHARGED: return {PowerSource::Charged, pct};
+        default: return {PowerSource::Unknown, -1};
+    }
+}
+}  // namespace
+
+float SystemInfo::batteryLevel() {
+    auto [source, pct] = power();
+    if (source == PowerSource::Unknown || source == PowerSource::NoBattery || pct < 0) return -1.0f;
     return static_cast<float>(pct) / 100.0f;
+}
+
+const char* SystemInfo::batteryStatus() {
+    switch (power().first) {
+        case PowerSource::OnBattery: return "Discharging";
+        case PowerSource::Charging: return "Charging";
+        case PowerSource::Charged: return "Full";
+        // A machine without a battery has no charge to report either way.
+        case PowerSource::NoBattery:
+        case PowerSource::Unknown: break;
+    }
+    return "Unknown";
 }
 
 NetworkReachability SystemInfo::internetReachability() {
@@ -205,5 +232,9 @@ void SystemInfo::overrideReachability(std::optional<NetworkReachability> r) { gR
 void SystemInfo::overrideLanguage(std::optional<std::string> code) { gLang = std::move(code); }
 void SystemInfo::overrideTimeZoneOffset(std::optional<int> s) { gTzOffset = s; }
 void SystemInfo::overrideMachineIdPath(std::optional<std::string> p) { gMachineIdPath = std::move(p); }
+void SystemInfo::overridePower(std::optional<PowerSource> source, int percent) {
+    if (source) gPower = std::make_pair(*source, percent);
+    else gPower.reset();
+}
 
 }  // namespace vantrel

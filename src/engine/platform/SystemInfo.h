@@ -10,6 +10,10 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 
 enum class DeviceType { Unknown, Handheld, Console, Desktop };
 
+// What the platform reports about power: no battery at all (a desktop), running on it, charging,
+// or charged and on the mains.
+enum class PowerSource { Unknown, NoBattery, OnBattery, Charging, Charged };
+
 class SystemInfo {
 public:
     // A stable id for this device and app: a hash of the machine id (never the raw id), or a
@@ -21,7 +25,9 @@ public:
     static const char* deviceTypeName(DeviceType t);
     static std::string operatingSystem();
     static int systemMemorySize();  // MiB
-    static float batteryLevel();    // 0..1, or -1 when unknown
+    static float batteryLevel();    // 0..1, or -1 when unknown or there is no battery
+    // "Unknown" (also without a battery), "Charging", "Discharging" or "Full".
+    static const char* batteryStatus();
     // Any non-loopback interface that is up counts as the local network.
     static NetworkReachability internetReachability();
     // Seconds east of UTC of the local time zone's standard (non-summer) time.
@@ -38,6 +44,8 @@ public:
     static void overrideLanguage(std::optional<std::string> languageCode);
     static void overrideTimeZoneOffset(std::optional<int> seconds);
     static void overrideMachineIdPath(std::optional<std::string> path);
+    // The power state and charge (percent, -1 unknown) the platform would report.
+    static void overridePower(std::optional<PowerSource> source, int percent = -1);
 };
 
 }  // namespace vantrel

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 #include "engine/paint/Rect.h"
 #include "engine/physics/Ray.h"
 
@@ -19,6 +20,10 @@ namespace vantrel {
 
 class Camera : public Component {
 public:
+    // The scene lists enabled cameras (Scene::findObjectsOfType reads the list).
+    using ListedKind = Camera;
+    int listKind() const override { return Scene::kindId<Camera>(); }
+
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view height in world units
     float fieldOfView = 60.0f;      // vertical, in degrees

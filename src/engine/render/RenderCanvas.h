@@ -5,6 +5,7 @@
 // under it draws with it.
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 
 namespace vantrel {
 
@@ -17,6 +18,10 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class RenderCanvas : public Component {
 public:
+    // The scene lists enabled canvass (Scene::findObjectsOfType reads the list).
+    using ListedKind = RenderCanvas;
+    int listKind() const override { return Scene::kindId<RenderCanvas>(); }
+
     // Enabled, and sorting on its own (not drawn inside another canvas).
     virtual bool drawsAsItem() = 0;
     // Its root's render mode, after the fallbacks.

@@ -36,7 +36,14 @@ struct RenderOrderView {
 
 class RenderOrder {
 public:
+    // A new order of the scene as it stands.
     static std::vector<RenderOrderView> build(Scene& scene, glm::ivec2 target);
+    // The frame's order: the one the last drawn frame used, rebuilt first when cameras or
+    // canvases have changed since (one enabled or disabled, moved, re-sorted, re-parented) or
+    // nothing has been drawn yet. Pointer hit tests read it, so they follow what is on screen
+    // without ordering the scene again per test. World renderers in it may have moved since;
+    // only the render pass reads those, and it orders the scene afresh every frame (fresh).
+    static const std::vector<RenderOrderView>& frame(Scene& scene, glm::ivec2 target, bool fresh = false);
     // True when `r` sits under an enabled canvas (and is drawn with it).
     static bool insideCanvas(const Renderer& r);
 };

@@ -12,7 +12,7 @@ void RenderPass::render(Scene& scene, RenderContext& ctx) {
     ctx.beginFrame();
     if (RenderCanvas::layoutPass) RenderCanvas::layoutPass(scene);
     glm::ivec2 size = ctx.outputSize();
-    auto views = RenderOrder::build(scene, size);
+    const auto& views = RenderOrder::frame(scene, size, true);
     // Below every camera: black, unless the first camera paints the whole target anyway.
     const RenderOrderView& first = views.front();
     bool covered = first.camera && first.background.a >= 1.0f && first.view.viewport.x <= 0 &&

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 #include "engine/physics/Bounds.h"
 #include "engine/render/RenderSortingLayer.h"
 
@@ -18,6 +19,10 @@ struct RenderView;
 
 class Renderer : public Component {
 public:
+    // The scene lists enabled renderers (Scene::findObjectsOfType reads the list).
+    using ListedKind = Renderer;
+    int listKind() const override { return Scene::kindId<Renderer>(); }
+
     int sortingLayerID = 0;
     int sortingOrder = 0;
 

@@ -17,13 +17,20 @@ void Component::setEnabled(bool e) {
     if (_enabled == e) return;
     _enabled = e;
     if (_destroyPending || !_gameObject->activeInHierarchy()) return;
-    if (e && !_enabledCalled) {
-        _enabledCalled = true;
-        onEnable();
-    } else if (!e && _enabledCalled) {
-        _enabledCalled = false;
-        onDisable();
-    }
+    if (e && !_enabledCalled) enable();
+    else if (!e && _enabledCalled) disable();
+}
+
+void Component::enable() {
+    _enabledCalled = true;
+    _gameObject->scene().list(this);
+    onEnable();
+}
+
+void Component::disable() {
+    _enabledCalled = false;
+    _gameObject->scene().unlist(this);
+    onDisable();
 }
 
 void Component::waitSeconds(double seconds, std::function<void()> then) {

@@ -9,6 +9,7 @@
 //   onDestroy    once, when it is destroyed (only if it had woken)
 //   onApplicationPause/Focus/Quit when the app is paused, gains or loses focus, quits
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -57,9 +58,20 @@ public:
     virtual void onApplicationFocus(bool /*focused*/) {}
     virtual void onApplicationQuit() {}
 
+    // The kind under which the scene lists this component while it is enabled on an active
+    // object (Scene::listed), or -1. A listed kind declares both
+    //     using ListedKind = Renderer;
+    //     int listKind() const override { return Scene::kindId<Renderer>(); }
+    // and its subclasses inherit them.
+    virtual int listKind() const { return -1; }
+
 private:
     friend class GameObject;
     friend class Scene;
+
+    // The only ways onEnable and onDisable are called: they also list and unlist the component.
+    void enable();
+    void disable();
 
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
@@ -67,6 +79,7 @@ private:
     bool _started = false;
     bool _enabledCalled = false;  // onEnable ran without a matching onDisable
     bool _destroyPending = false;
+    uint64_t _sequence = 0;  // creation order across the scene
 };
 
 }  // namespace vantrel

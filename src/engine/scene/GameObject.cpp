@@ -7,21 +7,20 @@ namespace vantrel {
 GameObject::GameObject(Scene& scene, std::string name, bool rect)
     : _scene(&scene),
       _name(std::move(name)),
-      _transform(rect ? std::make_unique<RectTransform>(*this) : std::make_unique<Transform>(*this)) {}
+      _transform(rect ? std::make_unique<RectTransform>(*this) : std::make_unique<Transform>(*this)),
+      _rect(rect ? static_cast<RectTransform*>(_transform.get()) : nullptr) {}
 
 GameObject::~GameObject() = default;
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
+    raw->_sequence = _scene->nextSequence();
     _components.push_back(std::move(c));
     if (_activeInHierarchy && !_destroyPending) {
         raw->_awoken = true;
         raw->awake();
-        if (raw->_enabled && !raw->_destroyPending && _activeInHierarchy) {
-            raw->_enabledCalled = true;
-            raw->onEnable();
-        }
+        if (raw->_enabled && !raw->_destroyPending && _activeInHierarchy) raw->enable();
     }
 }
 
@@ -49,13 +48,9 @@ void GameObject::hierarchyActiveChanged(bool wasActive) {
                     c->_awoken = true;
                     c->awake();
                 }
-                if (c->_enabled && !c->_enabledCalled && _activeInHierarchy) {
-                    c->_enabledCalled = true;
-                    c->onEnable();
-                }
+                if (c->_enabled && !c->_enabledCalled && _activeInHierarchy) c->enable();
             } else if (c->_enabledCalled) {
-                c->_enabledCalled = false;
-                c->onDisable();
+                c->disable();
             }
         }
     }

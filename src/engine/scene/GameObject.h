@@ -35,7 +35,7 @@ public:
 
     Transform& transform() const { return *_transform; }
     // Null unless the object was made as an interface element.
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(_transform.get()); }
+    RectTransform* rectTransform() const { return _rect; }
     Scene& scene() const { return *_scene; }
 
     template <class T, class... Args>
@@ -111,6 +111,7 @@ private:
     Scene* _scene;
     std::string _name;
     std::unique_ptr<Transform> _transform;
+    RectTransform* _rect = nullptr;  // the transform, when it is a RectTransform (asked very often)
     std::vector<std::unique_ptr<Component>> _components;
     std::string _tag = "Untagged";
     int _layer = 0;
@@ -118,6 +119,7 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyPending = false;
     bool _dontDestroyOnLoad = false;
+    uint64_t _sequence = 0;  // creation order across the scene
 };
 
 template <class T>

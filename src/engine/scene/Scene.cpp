@@ -6,14 +6,58 @@
 
 namespace vantrel {
 
+Scene::Scene() {
+    static uint64_t serials = 0;
+    _serial = ++serials;
+}
+
 Scene::~Scene() { destroyAll(); }
+
+int Scene::nextKindId() {
+    static int next = 0;
+    return next++;
+}
+
+void Scene::list(Component* c) {
+    int kind = c->listKind();
+    if (kind < 0) return;
+    if (static_cast<size_t>(kind) >= _lists.size()) _lists.resize(static_cast<size_t>(kind) + 1);
+    auto& v = _lists[static_cast<size_t>(kind)];
+    auto at = std::lower_bound(v.begin(), v.end(), c, listedBefore);
+    if (at != v.end() && *at == c) return;
+    v.insert(at, c);
+    ++_listsVersion;
+}
+
+void Scene::unlist(Component* c) {
+    int kind = c->listKind();
+    if (kind < 0 || static_cast<size_t>(kind) >= _lists.size()) return;
+    auto& v = _lists[static_cast<size_t>(kind)];
+    auto at = std::lower_bound(v.begin(), v.end(), c, listedBefore);
+    if (at == v.end() || *at != c) return;
+    v.erase(at);
+    ++_listsVersion;
+}
+
+bool Scene::listedBefore(const Component* a, const Component* b) {
+    // The order of a whole-scene scan: objects by creation, then components by creation.
+    uint64_t oa = a->_gameObject->_sequence, ob = b->_gameObject->_sequence;
+    return oa != ob ? oa < ob : a->_sequence < b->_sequence;
+}
+
+const std::vector<Component*>& Scene::listedOfKind(int kind) const {
+    static const std::vector<Component*> none;
+    return kind >= 0 && static_cast<size_t>(kind) < _lists.size() ? _lists[static_cast<size_t>(kind)] : none;
+}
 
 GameObject* Scene::adopt(std::unique_ptr<GameObject> obj, Transform* parent) {
     GameObject* raw = obj.get();
+    raw->_sequence = nextSequence();
     _objects.push_back(std::move(obj));
     if (parent) {
         raw->_transform->_parent = parent;
         parent->_children.push_back(raw->_transform.get());
+        raw->_transform->markDirty();
         raw->refreshActive();
     }
     return raw;
@@ -48,10 +92,7 @@ void Scene::destroy(Component* c) {
 void Scene::tearDown(GameObject* obj) {
     for (size_t i = 0; i < obj->_components.size(); ++i) {
         Component* c = obj->_components[i].get();
-        if (c->_enabledCalled) {
-            c->_enabledCalled = false;
-            c->onDisable();
-        }
+        if (c->_enabledCalled) c->disable();
         if (c->_awoken) {
             c->_awoken = false;
             c->onDestroy();
@@ -67,10 +108,7 @@ void Scene::flushDestroyed() {
         for (Component* c : comps) {
             GameObject* owner = c->_gameObject;
             if (owner->_destroyPending) continue;  // goes with its object below
-            if (c->_enabledCalled) {
-                c->_enabledCalled = false;
-                c->onDisable();
-            }
+            if (c->_enabledCalled) c->disable();
             if (c->_awoken) c->onDestroy();
             auto& list = owner->_components;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());

@@ -2,6 +2,7 @@
 // The scene: owns every scene object, runs the per-object lifecycle for the frame loop, and
 // defers destruction to the end of the frame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,8 +15,11 @@ namespace vantrel {
 
 class Scene {
 public:
-    Scene() = default;
+    Scene();
     ~Scene();
+    // A number no other scene of this process has had: caches keyed by scene use it, since a
+    // new scene may take a dead one's address.
+    uint64_t serial() const { return _serial; }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -34,21 +38,51 @@ public:
     GameObject* find(std::string_view nameOrPath) const;
     std::vector<GameObject*> roots() const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
+    // The first / every component of type T on an active object, in creation order. For a
+    // listed kind (renderers, canvases, cameras, colliders: see Component::listKind) this reads
+    // the scene's list of that kind, which holds only enabled ones; other types are found by a
+    // scan of every object.
     template <class T>
     T* findObjectOfType() const {
-        for (auto& o : _objects)
-            if (o->activeInHierarchy() && !o->destroyPending())
-                if (auto* c = o->getComponent<T>()) return c;
-        return nullptr;
+        if constexpr (requires { typename T::ListedKind; }) {
+            for (Component* c : listedOfKind(kindId<typename T::ListedKind>()))
+                if (!c->destroyPending())
+                    if (auto* t = dynamic_cast<T*>(c)) return t;
+            return nullptr;
+        } else {
+            for (auto& o : _objects)
+                if (o->activeInHierarchy() && !o->destroyPending())
+                    if (auto* c = o->getComponent<T>()) return c;
+            return nullptr;
+        }
     }
     template <class T>
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
-        for (auto& o : _objects)
-            if (o->activeInHierarchy() && !o->destroyPending())
-                for (auto* c : o->getComponents<T>()) out.push_back(c);
+        if constexpr (requires { typename T::ListedKind; }) {
+            for (Component* c : listedOfKind(kindId<typename T::ListedKind>()))
+                if (!c->destroyPending())
+                    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        } else {
+            for (auto& o : _objects)
+                if (o->activeInHierarchy() && !o->destroyPending())
+                    for (auto* c : o->getComponents<T>()) out.push_back(c);
+        }
         return out;
     }
+
+    // Listed kinds: a number per kind, and the enabled components of a kind on active objects,
+    // in creation order (a list read). listsVersion() changes whenever any list changes.
+    template <class Kind>
+    static int kindId() {
+        static const int id = nextKindId();
+        return id;
+    }
+    template <class Kind>
+    const std::vector<Component*>& listed() const {
+        return listedOfKind(kindId<Kind>());
+    }
+    uint64_t listsVersion() const { return _listsVersion; }
 
     // The root of this object survives load().
     void dontDestroyOnLoad(GameObject* obj);
@@ -68,6 +102,13 @@ private:
     friend class GameObject;
     friend class Component;
 
+    static int nextKindId();
+    static bool listedBefore(const Component* a, const Component* b);
+    const std::vector<Component*>& listedOfKind(int kind) const;
+    void list(Component* c);
+    void unlist(Component* c);
+    uint64_t nextSequence() { return ++_sequence; }
+
     GameObject* adopt(std::unique_ptr<GameObject> obj, Transform* parent);
     void markDestroyed(GameObject* obj);
     void tearDown(GameObject* obj);
@@ -77,6 +118,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
     std::vector<Component*> _pendingComponents;
     bool _hasPendingObjects = false;
+    std::vector<std::vector<Component*>> _lists;  // by kind id
+    uint64_t _listsVersion = 0;
+    uint64_t _sequence = 0;
+    uint64_t _serial;
 };
 
 }  // namespace vantrel

@@ -9,7 +9,7 @@
 namespace vantrel {
 
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(_localRotation)); }
-void Transform::setLocalEulerAngles(glm::vec3 d) { _localRotation = glm::quat(glm::radians(d)); }
+void Transform::setLocalEulerAngles(glm::vec3 d) { setLocalRotation(glm::quat(glm::radians(d))); }
 
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), _localPosition);
@@ -17,8 +17,18 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, _localScale);
 }
 
-glm::mat4 Transform::worldMatrix() const {
-    return _parent ? _parent->worldMatrix() * localMatrix() : localMatrix();
+const glm::mat4& Transform::worldMatrix() const {
+    if (_worldDirty) {
+        _world = _parent ? _parent->worldMatrix() * localMatrix() : localMatrix();
+        _worldDirty = false;
+    }
+    return _world;
+}
+
+void Transform::markSubtreeDirty() {
+    _worldDirty = true;
+    for (Transform* c : _children)
+        if (!c->_worldDirty) c->markSubtreeDirty();
 }
 
 glm::vec3 Transform::position() const {
@@ -26,12 +36,12 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::setPosition(glm::vec3 world) {
-    _localPosition = _parent ? glm::vec3(glm::inverse(_parent->worldMatrix()) * glm::vec4(world, 1.0f)) : world;
+    setLocalPosition(_parent ? glm::vec3(glm::inverse(_parent->worldMatrix()) * glm::vec4(world, 1.0f)) : world);
 }
 
 glm::quat Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
 void Transform::setRotation(glm::quat world) {
-    _localRotation = _parent ? glm::inverse(_parent->rotation()) * world : world;
+    setLocalRotation(_parent ? glm::inverse(_parent->rotation()) * world : world);
 }
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
 void Transform::setEulerAngles(glm::vec3 d) { setRotation(glm::quat(glm::radians(d))); }
@@ -48,6 +58,7 @@ void Transform::detachFromParent() {
     auto& sib = _parent->_children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     _parent = nullptr;
+    markDirty();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -59,11 +70,13 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     _parent = parent;
     if (parent) parent->_children.push_back(this);
+    markDirty();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
-        _localScale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        setLocalScale(glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     _owner->hierarchyActiveChanged(wasActive);
 }

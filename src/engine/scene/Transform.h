@@ -21,17 +21,26 @@ public:
 
     // Local values.
     glm::vec3 localPosition() const { return _localPosition; }
-    void setLocalPosition(glm::vec3 p) { _localPosition = p; }
+    void setLocalPosition(glm::vec3 p) {
+        _localPosition = p;
+        markDirty();
+    }
     glm::quat localRotation() const { return _localRotation; }
-    void setLocalRotation(glm::quat q) { _localRotation = q; }
+    void setLocalRotation(glm::quat q) {
+        _localRotation = q;
+        markDirty();
+    }
     glm::vec3 localEulerAngles() const;  // degrees
     void setLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 localScale() const { return _localScale; }
-    void setLocalScale(glm::vec3 s) { _localScale = s; }
+    void setLocalScale(glm::vec3 s) {
+        _localScale = s;
+        markDirty();
+    }
 
-    // World values.
+    // World values. The world matrix is kept until this transform or one above it changes.
     glm::mat4 localMatrix() const;
-    glm::mat4 worldMatrix() const;
+    const glm::mat4& worldMatrix() const;
     glm::vec3 position() const;
     void setPosition(glm::vec3 world);
     glm::quat rotation() const;
@@ -64,6 +73,12 @@ private:
     friend class GameObject;
     friend class Scene;
     void detachFromParent();
+    // This transform and every one below it must rebuild their world matrix. A dirty
+    // transform's descendants are always dirty too, so the walk stops at the first dirty one.
+    void markDirty() {
+        if (!_worldDirty) markSubtreeDirty();
+    }
+    void markSubtreeDirty();
 
     GameObject* _owner;
     Transform* _parent = nullptr;
@@ -71,6 +86,8 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    mutable glm::mat4 _world{1.0f};
+    mutable bool _worldDirty = true;
 };
 
 // The layout rectangle of an interface element: anchors and pivot in the parent's rectangle

@@ -1,5 +1,7 @@
 #include "engine/scene/Value.h"
 
+#include "engine/scene/TextForm.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -118,17 +120,7 @@ bool toBool(const Value& v) {
     }
 }
 
-std::string toText(const Value& v) {
-    switch (v.type()) {
-        case Value::value_t::string: return v.get<std::string>();
-        case Value::value_t::number_integer: return std::to_string(v.get<int64_t>());
-        case Value::value_t::number_unsigned: return std::to_string(v.get<uint64_t>());
-        case Value::value_t::number_float: return fmt::format("{}", v.get<double>());
-        case Value::value_t::boolean: return v.get<bool>() ? "True" : "False";
-        case Value::value_t::null: return {};
-        default: return v.dump();
-    }
-}
+std::string toText(const Value& v) { return textForm(v); }
 
 Value fromFloat(float f) {
     if (!std::isfinite(f)) return Value(static_cast<double>(f));

@@ -106,6 +106,7 @@ struct HitWalk {
     Camera* camera;
     glm::vec2 screen;
     std::vector<Graphic*> hits;  // in draw order
+    glm::vec3 rayOrigin{0.0f}, rayDirection{0.0f, 0.0f, 1.0f};  // the pointer's ray, made once
 };
 
 void hitNode(Transform& t, bool isRoot, GroupState groups, bool raycaster, HitWalk& w) {
@@ -125,7 +126,7 @@ void hitNode(Transform& t, bool isRoot, GroupState groups, bool raycaster, HitWa
         for (auto* g : go.getComponents<Graphic>()) {
             if (!g->enabled() || !g->raycastTarget) continue;
             if (!tested) {
-                located = RectLayout::screenPointToLocalPoint(*rt, w.screen, w.camera, local);
+                located = RectLayout::rayToLocalPoint(*rt, w.rayOrigin, w.rayDirection, local);
                 tested = true;
             }
             if (located && g->hits(local)) w.hits.push_back(g);
@@ -151,6 +152,7 @@ void CanvasDraw::raycast(Canvas& canvas, const RenderView& view, Camera* eventCa
     for (RectMask* m : masksAbove(root))
         if (!insideMask(*m, eventCamera, screen)) return;
     HitWalk w{view, eventCamera, screen, {}};
+    RectLayout::screenRay(screen, eventCamera, w.rayOrigin, w.rayDirection);
     auto* gr = canvas.gameObject().getComponent<GraphicRaycaster>();
     hitNode(root, true, groupsAbove(root), gr && gr->enabled(), w);
     out.insert(out.end(), w.hits.rbegin(), w.hits.rend());

@@ -65,7 +65,7 @@ void fit(RectTransform& rt, ContentSizeFitter& f) {
 void layoutTree(Transform& t, bool isRoot) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy() || go.destroyPending()) return;
-    if (auto* rt = dynamic_cast<RectTransform*>(&t)) {
+    if (auto* rt = go.rectTransform()) {
         if (!isRoot) RectLayout::place(*rt);
         auto* group = go.getComponent<LayoutGroup>();
         if (group && !group->enabled()) group = nullptr;

@@ -49,7 +49,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(glm::vec2 screen) {
     Scene& scene = Stage::scene();
     CanvasUpdate::ensure(scene);
     std::vector<RaycastResult> out;
-    auto views = RenderOrder::build(scene, Screen::size());
+    const auto& views = RenderOrder::frame(scene, Screen::size());
     for (auto v = views.rbegin(); v != views.rend(); ++v) {
         for (auto it = v->items.rbegin(); it != v->items.rend(); ++it) {
             auto* found = it->canvas ? dynamic_cast<Canvas*>(it->canvas) : nullptr;

@@ -24,7 +24,7 @@ LayoutGroup* groupOf(RectTransform& rt) {
 std::vector<RectTransform*> LayoutGroup::layoutChildren(RectTransform& self) {
     std::vector<RectTransform*> out;
     for (Transform* c : self.children()) {
-        auto* rt = dynamic_cast<RectTransform*>(c);
+        auto* rt = c->gameObject().rectTransform();
         if (!rt || !rt->gameObject().activeSelf() || rt->gameObject().destroyPending()) continue;
         if (auto* e = elementOf(*rt); e && e->ignoreLayout) continue;
         out.push_back(rt);

@@ -25,7 +25,7 @@ bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
 
 const RectTransform* parentRect(const RectTransform& rt) {
     Transform* p = rt.parent();
-    return p ? dynamic_cast<const RectTransform*>(p) : nullptr;
+    return p ? p->gameObject().rectTransform() : nullptr;
 }
 
 }  // namespace
@@ -99,6 +99,11 @@ void RectLayout::stretch(RectTransform& rt) {
 bool RectLayout::screenPointToLocalPoint(const RectTransform& rt, glm::vec2 screen, const Camera* camera,
                                          glm::vec2& local) {
     glm::vec3 origin, dir;
+    screenRay(screen, camera, origin, dir);
+    return rayToLocalPoint(rt, origin, dir, local);
+}
+
+void RectLayout::screenRay(glm::vec2 screen, const Camera* camera, glm::vec3& origin, glm::vec3& dir) {
     if (camera) {
         Ray r = camera->screenPointToRay({screen, 0.0f});
         origin = r.origin;
@@ -107,6 +112,9 @@ bool RectLayout::screenPointToLocalPoint(const RectTransform& rt, glm::vec2 scre
         origin = {screen, -1e5f};
         dir = {0, 0, 1};
     }
+}
+
+bool RectLayout::rayToLocalPoint(const RectTransform& rt, glm::vec3 origin, glm::vec3 dir, glm::vec2& local) {
     glm::mat4 inv = glm::inverse(rt.worldMatrix());
     glm::vec3 o = glm::vec3(inv * glm::vec4(origin, 1.0f));
     glm::vec3 d = glm::vec3(inv * glm::vec4(dir, 0.0f));

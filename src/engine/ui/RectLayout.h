@@ -50,6 +50,10 @@ public:
     // seen by `camera` (null: the screen overlay). False when the view ray misses the plane.
     static bool screenPointToLocalPoint(const RectTransform& rt, glm::vec2 screen, const Camera* camera,
                                         glm::vec2& local);
+    // The same in two halves, for many elements under one pointer: the pointer's ray in the
+    // world (once), then where it meets an element's plane.
+    static void screenRay(glm::vec2 screen, const Camera* camera, glm::vec3& origin, glm::vec3& dir);
+    static bool rayToLocalPoint(const RectTransform& rt, glm::vec3 origin, glm::vec3 dir, glm::vec2& local);
     static bool containsScreenPoint(const RectTransform& rt, glm::vec2 screen, const Camera* camera);
     // The screen point of a world point seen by `camera` (null: the overlay, where world x, y
     // are screen pixels).

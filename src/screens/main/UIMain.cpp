@@ -1,5 +1,7 @@
 #include "screens/main/UIMain.h"
 
+#include <algorithm>
+
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/anim/Tweens.h"
@@ -89,15 +91,20 @@ void UIMain::placeBars() {
     _placedFor = screen;
     Canvas* canvas = gameObject().getComponentInParent<Canvas>();
     float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    glm::vec2 bars = BarHeights(Helpers::SafeArea(), static_cast<float>(screen.y), scale);
+    if (RectTransform* top = rectOf(_top)) top->anchoredPosition = {0, bars.x};
+    if (RectTransform* bottom = rectOf(_bottom)) bottom->anchoredPosition = {0, bars.y};
+    if (RectTransform* area = rectOf(_bottomArea)) area->anchoredPosition = {0, Settings::BottomUIOffset};
+    arrangeUIMain(*this, screen.x > screen.y);
+}
+
+glm::vec2 UIMain::BarHeights(const Rect& safe, float screenHeight, float scale) {
     if (scale <= 0.0f) scale = 1.0f;
     // The safe area is in pixels from the bottom left: what lies above it is the top's
     // unsafe band (a notch), what lies below it the bottom's (a home indicator).
-    Rect safe = Helpers::SafeArea();
-    float topInset = (static_cast<float>(screen.y) - safe.y - safe.height) / scale;
-    float bottomInset = safe.y / scale;
-    if (RectTransform* top = rectOf(_top)) top->anchoredPosition = {0, -topInset};
-    if (RectTransform* bottom = rectOf(_bottom)) bottom->anchoredPosition = {0, bottomInset};
-    if (RectTransform* area = rectOf(_bottomArea)) area->anchoredPosition = {0, Settings::BottomUIOffset};
+    float topBand = std::max(0.0f, screenHeight - safe.y - safe.height);
+    float bottomBand = std::max(0.0f, safe.y);
+    return {-topBand / scale, bottomBand / scale};
 }
 
 void UIMain::update() {

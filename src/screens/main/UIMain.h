@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
@@ -79,6 +80,9 @@ public:
     void updateSoundIcon();
     // Places the bars clear of the unsafe area and the bottom area above the banner.
     void placeBars();
+    // The anchored heights of the top and bottom bars for a safe area (pixels, origin bottom
+    // left) on a screen of `screenHeight` pixels drawn at `scale` pixels per canvas unit.
+    static glm::vec2 BarHeights(const Rect& safe, float screenHeight, float scale);
 
     // Whether sound is muted (the speaker switch mutes effects and music together).
     static bool SoundMuted();
@@ -105,5 +109,8 @@ private:
 // Builds the main screen's layout under `parent`: the root "UIMain" with its UIMain component
 // and every named part. Registered as the template "ui/UIMain".
 GameObject* buildUIMainLayout(Scene& scene, Transform* parent);
+// Places the bottom area's buttons for the screen's shape: in a row under the board in
+// portrait, in the corners beside it in landscape.
+void arrangeUIMain(UIMain& ui, bool landscape);
 
 }  // namespace vantrel

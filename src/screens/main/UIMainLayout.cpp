@@ -29,8 +29,8 @@ namespace {
 
 namespace W = Widgets;
 
-constexpr float kTopBarHeight = 300.0f;
-constexpr float kBottomAreaHeight = 280.0f;
+constexpr float kTopBarHeight = 170.0f;
+constexpr float kBottomAreaHeight = 200.0f;
 constexpr float kEdge = 36.0f;  // distance of corner buttons from the screen's edges
 
 GameObject& objectOf(RectTransform* rt) { return rt->gameObject(); }
@@ -71,19 +71,19 @@ void buildTopBar(UIMain& ui, RectTransform* root) {
     top->pivot = {0.5f, 1};
     ui._top = &objectOf(top);
 
-    // The balance: the biggest number on the screen.
-    CounterLabel* coins = W::counterLabel(top, "coinPanel", {0, 0}, {540, 130});
-    W::place(coins->gameObject().rectTransform(), {0.5f, 1}, {0.5f, 1}, {20, -kEdge - 65}, {540, 130});
+    // The balance, the biggest number on the screen, with the income on a dark tab beside it.
+    // One row, so the bar stays inside the band the camera keeps free above the platforms.
+    CounterLabel* coins = W::counterLabel(top, "coinPanel", {0, 0}, {460, 120});
+    W::place(coins->gameObject().rectTransform(), {0, 1}, {0, 1}, {80 + 230, -kEdge - 60}, {460, 120});
     coins->text->gameObject().setName("coinsText");
     ui._coins = counting(coins->text.get());
 
-    // The income, on a dark tab under the balance.
-    Image* tab = W::plainPanel(top, "cpsPanel", {0, 0}, {0, 0}, Colors::withAlpha(W::Palette::kNight, 0.82f), 34);
+    Image* tab = W::plainPanel(top, "cpsPanel", {0, 0}, {0, 0}, Colors::withAlpha(W::Palette::kNight, 0.82f), 40);
     tab->raycastTarget = false;
-    W::place(tab->rectTransform(), {0.5f, 1}, {0.5f, 1}, {20, -kEdge - 130 - 46}, {330, 72});
-    Text* cps = W::bestFitLabel(&tab->transform(), "0/s", 46, W::Palette::kAccent, 16);
+    W::place(tab->rectTransform(), {0, 1}, {0, 1}, {560 + 160, -kEdge - 60}, {320, 84});
+    Text* cps = W::bestFitLabel(&tab->transform(), "0/s", 50, W::Palette::kAccent, 16);
     cps->fontStyle = FontStyle::Bold;
-    cps->rectTransform()->sizeDelta = {-36, -8};
+    cps->rectTransform()->sizeDelta = {-36, -10};
     cps->gameObject().setName("cpsText");
     counting(cps, "+", "/s");
 
@@ -91,13 +91,13 @@ void buildTopBar(UIMain& ui, RectTransform* root) {
     Text* combo = fieldLabel(top, "", 84);
     combo->gameObject().setName("comboText");
     combo->color = W::Palette::kAccent;
-    W::place(combo->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -kTopBarHeight - 40}, {900, 110});
+    W::place(combo->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -kTopBarHeight - 70}, {900, 110});
 
     // Settings: the gear, and the card that slides down in its place.
-    RectTransform* settings = W::place(W::element(top, "settings"), {1, 1}, {1, 1}, {-kEdge - 75, -kEdge}, {150, 150});
+    RectTransform* settings = W::place(W::element(top, "settings"), {1, 1}, {1, 1}, {-kEdge - 65, -kEdge + 6}, {130, 130});
     settings->pivot = {0.5f, 1};
-    Button* gear = iconButton(settings, "settingsButton", ArtPaths::kIconSettings, {0, 0}, 150);
-    W::place(gear->gameObject().rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 0}, {150, 150});
+    Button* gear = iconButton(settings, "settingsButton", ArtPaths::kIconSettings, {0, 0}, 130);
+    W::place(gear->gameObject().rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 0}, {130, 130});
     gear->gameObject().rectTransform()->pivot = {0.5f, 1};
     ui._settingsButton = &gear->gameObject();
 }
@@ -129,7 +129,7 @@ void buildSettingsCard(UIMain& ui, UIMain* owner) {
     RectTransform* rt = card->rectTransform();
     // Right-aligned with the gear, hanging from the top edge.
     W::place(rt, {0.5f, 1}, {0.5f, 1}, {0, 0}, {520, 690});
-    rt->pivot = {(520.0f - 75.0f) / 520.0f, 1};
+    rt->pivot = {(520.0f - 65.0f) / 520.0f, 1};
     ui._settingsContainer = &card->gameObject();
 
     Text* title = W::label(&card->transform(), "Settings", 56, W::Palette::kInk);
@@ -166,15 +166,15 @@ void buildBottomArea(UIMain& ui, RectTransform* root) {
     ui._bottomArea = &objectOf(area);
 
     // The buy button: the loot it buys, then the price of the next one with a coin.
-    Button* buy = W::primaryButton(area, "coinContainer", "0", {0, 0}, {540, 210}, ArtPaths::loot(1));
+    Button* buy = W::primaryButton(area, "coinContainer", "0", {0, 0}, {520, 184}, ArtPaths::loot(1));
     ui._buyButton = &buy->gameObject();
     Text* price = W::buttonLabel(buy);
     price->gameObject().setName("nextPrice");
     price->alignment = TextAnchor::MiddleLeft;
-    price->resizeTextMaxSize = 76;
-    price->fontSize = 76;
+    price->resizeTextMaxSize = 72;
+    price->fontSize = 72;
     RectTransform* prt = price->rectTransform();
-    const float coin = 76.0f;
+    const float coin = 72.0f;
     prt->anchoredPosition.x += (coin + 14) * 0.5f;
     prt->sizeDelta.x -= coin + 14;
     Image* coinIcon = W::icon(prt, "coin", ArtPaths::kIconCoin, {0, 0}, {coin, coin});
@@ -185,17 +185,36 @@ void buildBottomArea(UIMain& ui, RectTransform* root) {
 
     // The shop, hidden until the player has come far enough.
     // (Its opacity lives on a holder: the button's own group belongs to its press feel.)
-    RectTransform* shopHolder = W::element(area, "shopButton", {-420, 0}, {190, 190});
+    RectTransform* shopHolder = W::element(area, "shopButton", {-400, 0}, {170, 170});
     ui._shopButton = &objectOf(shopHolder);
-    Button* shop = iconButton(shopHolder, "button", ArtPaths::kShoppingCart, {0, 0}, 190);
+    Button* shop = iconButton(shopHolder, "button", ArtPaths::kShoppingCart, {0, 0}, 170);
     Text* shopCaption = fieldLabel(&shop->transform(), "Shop", 44);
-    W::place(shopCaption->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0, -34}, {220, 60});
+    W::place(shopCaption->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0, -30}, {220, 56});
 
     // The doubler brings its own button; this is where it goes.
-    ui._doublerPlace = &objectOf(W::element(area, "doubler", {420, 0}, {190, 190}));
+    ui._doublerPlace = &objectOf(W::element(area, "doubler", {400, 0}, {170, 170}));
 }
 
 }  // namespace
+
+void arrangeUIMain(UIMain& ui, bool landscape) {
+    auto put = [](const Ref<GameObject>& g, glm::vec2 anchor, float x) {
+        if (!g || !g->rectTransform()) return;
+        RectTransform* rt = g->rectTransform();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->anchoredPosition = {x, 0};
+    };
+    if (landscape) {
+        // Wide screens have room beside the board: the buttons go to the corners.
+        put(ui._shopButton, {0, 0.5f}, kEdge + 50 + 85);
+        put(ui._buyButton, {1, 0.5f}, -kEdge - 50 - 260);
+        put(ui._doublerPlace, {1, 0.5f}, -kEdge - 50 - 520 - 50 - 85);
+    } else {
+        put(ui._shopButton, {0.5f, 0.5f}, -400);
+        put(ui._buyButton, {0.5f, 0.5f}, 0);
+        put(ui._doublerPlace, {0.5f, 0.5f}, 400);
+    }
+}
 
 GameObject* buildUIMainLayout(Scene& scene, Transform* parent) {
     GameObject* rootObject = scene.createUIObject("UIMain", parent);

@@ -1,4 +1,4 @@
-#include "ValueKinds.h"
+#include "gamedata/DataValueKinds.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Catalogue.h"
+#include "gamedata/DataCatalogue.h"
 #include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {

@@ -1,4 +1,4 @@
-#include "Report.h"
+#include "gamedata/DataCheckReport.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Catalogue.h"
+#include "gamedata/DataCatalogue.h"
 
 namespace vantrel::datacheck {
 

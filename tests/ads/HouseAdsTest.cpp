@@ -1,0 +1,124 @@
+// The desktop's house ads: fills, the full-screen countdown overlay, the pause of the game
+// under it, and its two ways out.
+
+#include "ads/HouseAdOverlay.h"
+#include "ads/HouseAdService.h"
+#include "ads/AdsFixture.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectLayout.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+class HouseAdsTest : public AdsTest {
+protected:
+    void SetUp() override {
+        AdsTest::SetUp();
+        auto house = std::make_unique<HouseAdService>();
+        ads = house.get();
+        AdService::set(std::move(house));
+        promos(R"({"1": {"id": 1, "product": "vantrel", "weight": 1, "game_name": "Vantrel"},
+                   "2": {"id": 2, "product": "pebbleharbor", "weight": 2, "game_name": "Pebble Harbor",
+                         "ios_link": "https://apps.apple.com/app/pebbleharbor"}})");
+    }
+    void promos(const char* rows) { addTable("cross_promos", Value::parse(rows)); }
+    // Clicks the centre of a named object of the overlay as a mouse would.
+    void click(const std::string& name) {
+        GameObject* go = scene().find(name);
+        ASSERT_TRUE(go && go->activeInHierarchy()) << name;
+        Canvas::forceUpdateCanvases();
+        glm::vec3 corners[4];
+        RectLayout::worldCorners(*go->rectTransform(), corners);
+        glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+        backend().mouseMove(centre);
+        backend().mouseDown(0);
+        frames(1);
+        backend().mouseUp(0);
+        frames(1);
+    }
+    bool shown(const std::string& path) {
+        GameObject* go = scene().find(path);
+        return go && go->activeInHierarchy();
+    }
+    HouseAdService* ads = nullptr;
+};
+
+TEST_F(HouseAdsTest, FillsAfterADelayAndOnlyWithAnotherGamesPromotion) {
+    std::vector<std::string> readyEvents;
+    ads->onContentReady.add([&](const std::string& id) { readyEvents.push_back(id); });
+    EXPECT_FALSE(ads->isReady("rewardedVideo"));
+    seconds(HouseAdService::kFillDelay - 0.1);
+    EXPECT_FALSE(ads->isReady("rewardedVideo"));
+    seconds(0.2);
+    EXPECT_TRUE(ads->isReady("rewardedVideo"));
+    EXPECT_EQ(readyEvents, (std::vector<std::string>{"rewardedVideo"}));
+
+    // Only this game's own row: nothing to promote.
+    promos(R"({"1": {"id": 1, "product": "vantrel", "weight": 1, "game_name": "Vantrel"}})");
+    std::vector<AdPlacementState> states;
+    ads->onContentStateChanged.add([&](const std::string&, AdPlacementState s) { states.push_back(s); });
+    ads->isReady("video");
+    seconds(2);
+    EXPECT_FALSE(ads->isReady("video"));
+    EXPECT_EQ(states, (std::vector<AdPlacementState>{AdPlacementState::NoFill}));
+}
+
+TEST_F(HouseAdsTest, OverlayStopsTheGameAndSkipPaysNothing) {
+    placements({placement(1, "Rewarded")});
+    startPlayer();
+    seconds(2);
+    ASSERT_TRUE(AdPlayer::IsAvailable(1));
+    std::vector<bool> results;
+    AdPlayer::Play(1, [&](bool ok) { results.push_back(ok); });
+    AdPlayer::Play(1, [&](bool ok) { results.push_back(ok); });  // a second tap while it shows
+    EXPECT_EQ(results, (std::vector<bool>{false}));
+    ASSERT_TRUE(ads->overlay());
+    EXPECT_EQ(scene().find("HouseAd"), &ads->overlay()->gameObject());
+
+    double gameTime = Time::time();
+    seconds(2);
+    EXPECT_EQ(Time::time(), gameTime) << "game time stands still under the ad";
+    EXPECT_TRUE(EventSystem::isPointerOverUI()) << "the overlay takes every touch";
+    EXPECT_NEAR(ads->overlay()->remaining(), HouseAdService::kRewardedSeconds - 2, 0.05);
+
+    click("Skip");
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(ads->overlay());
+    seconds(1);
+    EXPECT_GT(Time::time(), gameTime + 0.9) << "the game runs again";
+}
+
+TEST_F(HouseAdsTest, WatchedToTheEndTheCloseButtonPays) {
+    placements({placement(1, "Rewarded")});
+    startPlayer();
+    seconds(2);
+    std::vector<bool> results;
+    AdPlayer::Play(1, [&](bool ok) { results.push_back(ok); });
+    ASSERT_TRUE(ads->overlay());
+    EXPECT_FALSE(shown("HouseAd/Close")) << "no close before the countdown ends";
+    EXPECT_TRUE(shown("HouseAd/Skip"));
+    seconds(HouseAdService::kRewardedSeconds + 0.1);
+    EXPECT_FALSE(shown("HouseAd/Skip"));
+    click("Close");
+    EXPECT_EQ(results, (std::vector<bool>{true}));
+    EXPECT_FALSE(AdPlayer::IsAvailable(1)) << "the shown promotion is used up";
+    seconds(HouseAdService::kFillDelay + 0.1);
+    EXPECT_TRUE(AdPlayer::IsAvailable(1)) << "and the next one fills";
+    EXPECT_EQ(Time::timeScale(), 1.0);
+}
+
+TEST_F(HouseAdsTest, BannerIsAStripAlongTheBottom) {
+    placements({placement(3, "Banner")});
+    startPlayer();
+    seconds(4);
+    GameObject* strip = scene().find("HouseAdBanner/Strip");
+    ASSERT_TRUE(strip);
+    Canvas::forceUpdateCanvases();
+    glm::vec3 corners[4];
+    RectLayout::worldCorners(*strip->rectTransform(), corners);
+    EXPECT_NEAR(corners[0].y, 0, 1);
+    EXPECT_NEAR(corners[2].x - corners[0].x, 540, 1);
+    EXPECT_LT(corners[2].y, 960 * 0.08f);
+}
