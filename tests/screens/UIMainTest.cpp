@@ -2,6 +2,8 @@
 
 #include "app/MainScene.h"
 #include "app/SceneDump.h"
+#include "audio/MusicPlayer.h"
+#include "audio/SoundPlayer.h"
 #include "art/Art.h"
 #include "core/Game.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -71,6 +73,8 @@ protected:
         UIMain::sAttachShopButton = nullptr;
         UIMain::sBuildDoubler = nullptr;
         UIMain::sOpenPrivacyPanel = nullptr;
+        SoundPlayer::ResetStatics();
+        MusicPlayer::ResetStatics();
         Settings::ResetToDefaults();
         TypeSelect::ResetStatics();
         TypeDataLoader::ResetStatics();
@@ -226,6 +230,21 @@ TEST_F(UIMainTest, TheSwitchesShowAndFlipSoundAndVibration) {
     EXPECT_EQ(PlayerPrefs::getInt("soundMute"), 1);
     EXPECT_EQ(PlayerPrefs::getInt("musicMute"), 1);
     EXPECT_TRUE(on("soundOff"));
+}
+
+TEST_F(UIMainTest, TheSpeakerSwitchMutesTheSoundAndMusicPlayers) {
+    scene().createObject("SoundPlayer")->addComponent<SoundPlayer>();
+    scene().createObject("MusicPlayer")->addComponent<MusicPlayer>();
+    UIMain* ui = make();
+    EXPECT_TRUE(part("soundOn"));
+    ui->tapSound();
+    EXPECT_TRUE(SoundPlayer::Mute());
+    EXPECT_TRUE(MusicPlayer::Mute());
+    EXPECT_TRUE(part("soundOff"));
+    ui->tapSound();
+    EXPECT_FALSE(SoundPlayer::Mute());
+    EXPECT_FALSE(MusicPlayer::Mute());
+    EXPECT_TRUE(part("soundOn"));
 }
 
 TEST_F(UIMainTest, TheShopButtonAppearsOnceLevelFiveHasBeenSeen) {
