@@ -251,11 +251,12 @@ TEST_F(IdlePlay, ComingBackPaysTheCappedReducedIncomeThroughThePopup) {
     quitAndReset();
     boot();
     double before = coins();
+    seconds(UIAwayPay::kVideoWait + 0.2);  // the popup waits for the video, but not for ever
     GameObject* popup = scene().find("UIAwayPay");
     ASSERT_TRUE(popup);
     double expected = std::floor(28800.0 * cps * 0.05);
     EXPECT_NEAR(popup->getComponent<UIAwayPay>()->paid(), expected, 1);
-    seconds(2);
+    seconds(1.3);
     // The amount has counted up to what was paid.
     Text* amount = popup->transform().find("Panel/Well/Earnings")->gameObject().getComponent<Text>();
     EXPECT_EQ(amount->text, formatNumber(expected, "N0"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdPlayer.h"
+
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -71,6 +73,7 @@ TEST_F(Popups, AwayPayWithoutAVideoOffersCollectAndASkippedVideoPaysOnce) {
 
 TEST_F(Popups, AwayPayWaitsForTheVideoToLoadButNotForEver) {
     boot();
+    AdPlayer::OnPlacementLoaded().clear();  // this test alone says when the video loads
     bool loaded = false;
     UIAwayPay::sVideoLoaded = [&] { return loaded; };
     auto shower = UIAwayPay::AwayPayShower::Show(100);
