@@ -51,6 +51,14 @@ TEST_F(Popups, AwayPayCreditsOnOpeningAndTheVideoDoublesIt) {
     frames(1);
     EXPECT_DOUBLE_EQ(coins(), before + 2468);
     EXPECT_FALSE(scene().find("UIAwayPay"));
+
+    // Gone before the video ends (the player fell asleep): the second payment still comes.
+    UIAwayPay* q = UIAwayPay::Make(100);
+    q->tapDouble();
+    q->tapClose();
+    frames(1);
+    finish(true);
+    EXPECT_DOUBLE_EQ(coins(), before + 2468 + 200);
 }
 
 TEST_F(Popups, AwayPayWithoutAVideoOffersCollectAndASkippedVideoPaysOnce) {

@@ -114,8 +114,8 @@ void UIAwayPay::tapDouble() {
     double paid = _paid;
     Ref<UIAwayPay> self(this);
     sPlayVideo([self, paid](bool watched) {
-        if (watched) credit(paid);
-        if (self) self->tapClose();
+        if (self) self->afterDouble(watched);
+        else if (watched) credit(paid);
     });
 }
 
