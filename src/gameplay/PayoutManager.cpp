@@ -68,8 +68,11 @@ float PayoutManager::ParentState::updateCPS() {
         }
     }
     _cps = sum;
+    // The figure on screen is what the board earns now: while the doubler runs, payouts come
+    // twice as often. `_cps` itself stays the plain rate (away pay settles without the doubler).
+    _shownDoubled = Gameplay::DoublerActive();
     if (!_cpsText) _cpsText = findCpsText();
-    if (_cpsText) _cpsText->setValue(_cps, TextTween::AnimationMode::Default, nullptr);
+    if (_cpsText) _cpsText->setValue(_shownDoubled ? _cps * 2.0f : _cps, TextTween::AnimationMode::Default, nullptr);
     return _cps;
 }
 
@@ -107,7 +110,9 @@ void PayoutManager::StateActive::onFrame() {
     float dt = Time::deltaTime();
     _nextPayout -= dt;
     // The doubler runs the countdown at double speed.
-    if (Gameplay::DoublerActive()) _nextPayout -= dt;
+    bool doubled = Gameplay::DoublerActive();
+    if (doubled) _nextPayout -= dt;
+    if (doubled != _shownDoubled) updateCPS();
     if (_nextPayout > 0.0f) return;
     float interval = Settings::PlatformPayoutInterval;
     _nextPayout += interval;

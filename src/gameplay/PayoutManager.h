@@ -35,6 +35,7 @@ public:
 
     protected:
         float _cps = 0.0f;
+        bool _shownDoubled = false;  // "cpsText" shows the doubled figure
         Ref<TextTween> _cpsText;
     };
     class StateSyncing : public ParentState {

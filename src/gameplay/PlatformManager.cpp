@@ -11,6 +11,7 @@
 #include "engine/anim/Tweens.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"
@@ -53,17 +54,17 @@ void PlatformManager::StateLoading::with(std::function<void()> callback) {
         for (const ZorvaneRowPtr& row : rows.toList())
             if (Platform* p = m->build(row)) m->_platformList.emplace_back(p);
     }
-    _screen = Engine::instance().screenSize();
     m->arrangePlatforms();
+    // A new screen size (a resized window, a turned phone) lays the grid out again.
+    _resized = Screen::onSizeChanged().add([relayout = guarded([this] { m->arrangePlatforms(); })](glm::ivec2) {
+        relayout();
+    });
     if (_callback) _callback();
 }
 
-void PlatformManager::StateLoading::onFrame() {
-    // A new screen size (a resized window, a turned phone) lays the grid out again.
-    glm::ivec2 screen = Engine::instance().screenSize();
-    if (screen == _screen) return;
-    _screen = screen;
-    m->arrangePlatforms();
+void PlatformManager::StateLoading::exit() {
+    MonoState::exit();
+    Screen::onSizeChanged().remove(_resized);
 }
 
 Platform* PlatformManager::build(ZorvaneRowPtr row) {

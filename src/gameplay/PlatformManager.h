@@ -38,11 +38,11 @@ public:
     class StateLoading : public MonoState<PlatformManager> {
     public:
         void with(std::function<void()> callback);
-        void onFrame() override;
+        void exit() override;
 
     private:
         std::function<void()> _callback;
-        glm::ivec2 _screen{0};
+        EventHandle _resized;
     };
 
     // Builds the platforms, then calls `callback`; only from StateWaiting (otherwise nothing

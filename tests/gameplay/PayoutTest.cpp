@@ -5,6 +5,7 @@
 #include "engine/scene/Time.h"
 #include "gameplay/GameplayFixture.h"
 #include "gameplay/Mediator.h"
+#include "ui/TextTween.h"
 
 using namespace vantrel;
 
@@ -40,6 +41,23 @@ TEST_F(PayoutTest, APayingPlatformPaysItsLootEveryIntervalAndTwiceAsOftenWithThe
     hits.clear();
     seconds(5.0);
     EXPECT_EQ(hits.size(), 2u);
+}
+
+TEST_F(PayoutTest, TheIncomeFigureShowsWhatTheBoardEarnsNowWithAndWithoutTheDoubler) {
+    auto* figure = scene().createObject("cpsText")->addComponent<TextTween>();
+    put(1, 1);  // cps 3 on the grass platform
+    seconds(0.5);  // the figure counts to its value
+    EXPECT_FLOAT_EQ(payout->cps(), 3.0f);
+    EXPECT_FLOAT_EQ(figure->value(), 3.0f);
+
+    me->defaultRow()->set("double_until", Helpers::UnixSystemTime() + 600);
+    seconds(0.5);  // the figure counts to its value
+    EXPECT_FLOAT_EQ(figure->value(), 6.0f);
+    EXPECT_FLOAT_EQ(payout->cps(), 3.0f);  // the plain rate, which away pay settles with
+
+    me->defaultRow()->set("double_until", Helpers::UnixSystemTime() - 1);
+    seconds(0.5);  // the figure counts to its value
+    EXPECT_FLOAT_EQ(figure->value(), 3.0f);
 }
 
 TEST_F(PayoutTest, HitsPayWholeCoinsRoundedDownAndTheLabelShowsThem) {

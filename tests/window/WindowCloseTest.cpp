@@ -133,9 +133,10 @@ TEST(WindowCloseTest, ClosingTheWindowQuitsAsTheAppQuits) {
             }
         }
     } killGame{game};
-    // Boot has finished when analytics has logged the session's bucket test (or 8 s passed).
+    // Boot has finished when analytics has logged the session and boot says so (at most 30 s:
+    // a loaded machine boots slowly, and closing before boot would test something else).
     Window w = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         if (!w) w = findWindow(x, "Vantrel");
         if (w && readAll(data / "analytics.jsonl").find("\"Session\"") != std::string::npos &&
             readAll(dir.path() + "/game.log").find("Bootstrap Complete") != std::string::npos)
