@@ -33,6 +33,7 @@
 #include "gameplay/PlatformManager.h"
 #include "screens/main/UIMain.h"
 #include "store/User.h"
+#include "store/Zorvane.h"
 
 using namespace vantrel;
 
@@ -71,6 +72,9 @@ Scene& fullBoard() {
     for (Platform* p : platforms->platforms())
         if (!p->loot()) loot->createLoot(level++ % 12 + 1, p, true);
     engine.runFor(6.0);  // the camera fits, payouts run their ripples, the labels rise
+    // The board stays on disk, so the windowed run can play the same board:
+    //   WINDOW_BENCH_DATA=/tmp/vantrel-bench-mainscreen bench/window_bench.sh build/release 10 -- --ads none
+    Zorvane::WriteAll();
     return engine.scene();
 }
 

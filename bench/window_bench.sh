@@ -3,6 +3,8 @@
 # unless WINDOW_BENCH_DISPLAY names one) against the bare SDL2 floor window.
 #   bench/window_bench.sh BUILD_DIR [SECONDS] [-- GAME ARGS...]
 # Without game arguments it runs the main scene idling and the gallery (which animates).
+# WINDOW_BENCH_DATA=DIR starts each run from a copy of that data folder (bench_mainscreen
+# leaves its full board of 30 loot in /tmp/vantrel-bench-mainscreen).
 set -euo pipefail
 build="${1:?usage: window_bench.sh BUILD_DIR [SECONDS] [-- GAME ARGS...]}"; shift
 seconds=10
@@ -30,7 +32,11 @@ else
   done
 fi
 data=$(mktemp -d)
-run() { local name="$1"; shift; rm -rf "$data"/*; "$scenario" --floor "$floor" --seconds "$seconds" --name "$name" -- "$game" --data-dir "$data" "$@"; }
+run() {
+  local name="$1"; shift; rm -rf "$data"/*
+  if [ -n "${WINDOW_BENCH_DATA:-}" ]; then cp -r "$WINDOW_BENCH_DATA"/. "$data"/; fi
+  "$scenario" --floor "$floor" --seconds "$seconds" --name "$name" -- "$game" --data-dir "$data" "$@"
+}
 if [ $# -gt 0 ]; then
   run custom "$@"
 else
