@@ -37,7 +37,12 @@ public:
         _game = std::make_unique<GameProcess>(
             std::vector<std::string>{"--data-dir", data.path(), "--endpoint", kNoServer, "--dump-scene", _dump, "--at",
                                      "3"},
-            data.path() + "/" + tag + ".log", std::map<std::string, std::string>{{"DISPLAY", x.name()}});
+            data.path() + "/" + tag + ".log", std::map<std::string, std::string>{
+                {"DISPLAY", x.name()},
+                // Under the address sanitizer a windowed game reports small allocations that the
+                // window's system libraries (D-Bus, the GL driver SDL unloads at quit) never free;
+                // the game's own leaks are checked by the headless runs.
+                {"ASAN_OPTIONS", "detect_leaks=0"}});
     }
     // The dump, once it is there (null after 20 s without it).
     Value dump() {

@@ -39,6 +39,9 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& display, co
     pid_t pid = fork();
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
+        // Under the address sanitizer a windowed game reports small allocations that the window's
+        // system libraries (D-Bus, the GL driver SDL unloads at quit) never free.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (FILE* f = std::fopen(log.c_str(), "w")) {
             dup2(fileno(f), 1);
             dup2(fileno(f), 2);
