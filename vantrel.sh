@@ -3,7 +3,7 @@
 #   ./vantrel.sh play [game args...]   set up, build (release) and start the game
 #   ./vantrel.sh test [preset]         set up, build and run every test (default preset: dev)
 #   ./vantrel.sh build [preset]        set up and build only
-#   ./vantrel.sh bench                 build (release) and run the benchmarks
+#   ./vantrel.sh bench                 build (release) and run the benchmarks (and the windowed ones under Xvfb)
 #   ./vantrel.sh fuzz [seconds]        build the fuzz targets (Clang) and run each briefly
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -87,6 +87,7 @@ case "$verb" in
     install_missing
     build release
     for b in build/release/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    bench/window_bench.sh build/release
     ;;
   *)
     echo "usage: $0 {play|test [preset]|build [preset]|bench|fuzz [seconds]}" >&2

@@ -16,3 +16,10 @@ if(TARGET bench_game_audio AND TARGET vantrel-server)
   add_dependencies(bench_game_audio vantrel-server)
   target_compile_definitions(bench_game_audio PRIVATE VANTREL_SERVER_EXE="$<TARGET_FILE:vantrel-server>")
 endif()
+# The windowed whole-process scenarios (window_bench.sh): the bare SDL2 floor window and the
+# runner that measures a game command line against it.
+add_executable(floor_window ${CMAKE_CURRENT_SOURCE_DIR}/floor_window.cpp)
+target_link_libraries(floor_window PRIVATE SDL2::SDL2)
+target_compile_options(floor_window PRIVATE ${VANTREL_WARNINGS})
+add_executable(window_scenario ${CMAKE_CURRENT_SOURCE_DIR}/window_scenario.cpp)
+target_compile_options(window_scenario PRIVATE ${VANTREL_WARNINGS})

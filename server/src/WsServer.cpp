@@ -71,8 +71,8 @@ struct WsServer::Impl {
         evictedOpening{0};
     std::atomic<bool> stopping{false};
 
-    // Every live connection, with its client address and whether it is still opening (TLS,
-    // HTTP upgrade, WebSocket handshake). Still-opening ones are also in `opening`, oldest
+    // Every live connection, with its client address and whether it is still opening (TLS, or
+    // the HTTP upgrade request not yet whole). Still-opening ones are also in `opening`, oldest
     // first: when the server is full they make room for a new socket, so sockets that never
     // finish their handshake cannot lock out clients that do.
     struct Entry {
@@ -209,6 +209,9 @@ private:
         _ws.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "vantrel-server"); }));
         _ws.read_message_max(_server.options.maxFrameBytes);
+        // A whole, valid upgrade request came in: from here on this is a client, never closed
+        // to make room (marked before the answer goes out, so a client that has it counts).
+        _server.opened(_id);
         _ws.async_accept(req, [self = this->shared_from_this()](beast::error_code ec) {
             if (ec) return self->dropBeforeOpen("WebSocket handshake failed", ec);
             self->onOpen();
@@ -263,7 +266,6 @@ private:
 
     void onOpen() {
         _open = true;
-        _server.opened(_id);
         _httpBuffer = {};
         _parser.reset();
         ++_server.connections;

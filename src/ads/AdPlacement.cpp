@@ -29,21 +29,18 @@ void AdPlacement::play(Callback callback) {
         return;
     }
     _lastPlay = gameClock();
-    _callback = std::move(callback);
-    // The driver answers once; the placement lives in the ad player as long as it can answer.
+    // Each play keeps its own callback: a second play while the first shows is refused by the
+    // driver and must not take the first one's reward.
     std::weak_ptr<AdPlacement> self = weak_from_this();
-    _driver->play([self](bool success) {
-        if (auto p = self.lock()) p->afterPlay(success);
+    _driver->play([self, callback = std::move(callback)](bool success) {
+        if (auto p = self.lock()) p->afterPlay(success, callback);
     });
 }
 
-void AdPlacement::afterPlay(bool success) {
+void AdPlacement::afterPlay(bool success, const Callback& callback) {
     BigData::LogEvent("AdClosed", Value{{"placement", std::to_string(_id)},
                                         {"type", _type->get<std::string>("ad_type")},
                                         {"success", success}});
-    // Taken before it runs: the caller's callback may start the next play of this placement.
-    Callback callback = std::move(_callback);
-    _callback = nullptr;
     if (callback) callback(success);
 }
 

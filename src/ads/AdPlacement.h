@@ -28,7 +28,7 @@ public:
     void coolDown(float time);
 
 private:
-    void afterPlay(bool success);
+    void afterPlay(bool success, const Callback& callback);
     static float gameClock();
 
     TypeRowPtr _type;
@@ -40,7 +40,6 @@ private:
     bool _active = true;
     float _lastPlay = 0;
     float _forceCoolDown = 0;
-    Callback _callback;
 };
 
 }  // namespace vantrel

@@ -7,6 +7,7 @@
 
 #include "app/AudioSetup.h"
 #include "ads/AdsBoot.h"
+#include "app/AppWindow.h"
 #include "app/Gallery.h"
 #include "app/MainScene.h"
 #include "app/TestHooks.h"
@@ -65,6 +66,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
                    "Ad service: \"house\" shows the studio's own promotions (the default on the desktop), "
                    "\"none\" runs as a device without ads (every ad succeeds at once)")
         ->check(CLI::IsMember({"house", "none"}));
+    cli.add_option("--frame-stats", out.frameStats,
+                   "At exit, write the window's frame times (JSON: p50/p99 of frame intervals and work)");
     cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
@@ -195,6 +198,7 @@ int runApp(const AppOptions& options) {
         if (!hooks.afterFrame(headless)) exitCode = 1;
         if (options.seconds && Time::unscaledTime() >= *options.seconds - 1e-9) engine.requestQuit();
     }
+    if (!options.frameStats.empty() && !writeFrameStats(options.frameStats)) exitCode = 1;
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
     // wait (briefly) for both to leave before the process ends.
     Gateway::Reset();

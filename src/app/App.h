@@ -20,6 +20,7 @@ struct AppOptions {
     std::string dumpScene;      // write the scene's objects as JSON at `screenshotAt`
     std::string input;          // a JSON file of timed pointer events
     std::string ads = "house";  // the ad service: "house" or "none"
+    std::string frameStats;     // write the window's frame statistics here at exit
     std::string endpoint;  // gateway URL override
     std::string caFile;    // an extra certificate authority for a development server
 };

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/Engine.h"
 #include "engine/paint/Painter.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -80,8 +81,12 @@ MainSceneObjects buildMainScenePresentation(Scene& scene) {
     auto* scaler = canvasGo->addComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
-    glm::vec2 screen = glm::vec2(Engine::instance().screenSize());
-    scaler->matchWidthOrHeight = screen.x / screen.y < 0.5625f ? 0.0f : 1.0f;
+    // Screens narrower than 9:16 match the width, the others the height; again after a resize.
+    auto match = [](glm::ivec2 s) { return s.y > 0 && float(s.x) / float(s.y) < 0.5625f ? 0.0f : 1.0f; };
+    scaler->matchWidthOrHeight = match(Screen::size());
+    Screen::onSizeChanged().add([fit = Ref<CanvasScaler>(scaler), match](glm::ivec2 s) {
+        if (fit) fit->matchWidthOrHeight = match(s);
+    });
     canvasGo->addComponent<GraphicRaycaster>();
 
     out.eventSystem = EventSystem::ensure(scene);

@@ -111,6 +111,7 @@ void Engine::setBackend(std::unique_ptr<Backend> backend) {
     _backend = std::move(backend);
     Screen::sBackend = _backend.get();
     Time::_simulatedWallClock = _backend && _backend->isHeadless();
+    _screen = _backend ? _backend->screenSize() : glm::ivec2(0);
 }
 
 void Engine::addSlotHook(FrameSlot slot, std::function<void()> hook) {
@@ -165,6 +166,10 @@ bool Engine::step() {
     _signals.clear();
     _backend->pollInput(Input::state(), _signals);
     for (AppSignal s : _signals) dispatch(s);
+    if (glm::ivec2 screen = _backend->screenSize(); screen != _screen) {
+        _screen = screen;
+        Screen::onSizeChanged().raise(screen);
+    }
 
     // 2. time
     // Asked once: a window measures the time since its last answer, so a second call reads ~0.

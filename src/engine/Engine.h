@@ -6,7 +6,8 @@
 // screen), never through this header.
 //
 // One frame, in this order:
-//   1. input        the backend fills the input state; app signals (focus, pause, quit) go out
+//   1. input        the backend fills the input state; app signals (focus, pause, quit) go out,
+//                   then Screen::onSizeChanged() when the screen changed size
 //   2. time         game time advances by the frame time (at most Time::maximumDeltaTime)
 //   3. fixed steps  fixedUpdate for every 0.02 s of game time accumulated
 //   4. updates      start (first frame of a component), then update, in creation order; the
@@ -94,6 +95,7 @@ private:
     std::vector<std::function<void()>> _tweenHooks;
     std::vector<std::function<void()>> _renderHooks;
     std::vector<AppSignal> _signals;
+    glm::ivec2 _screen{0};
     double _fixedAccumulator = 0;
     bool _quitRequested = false;
     bool _quit = false;

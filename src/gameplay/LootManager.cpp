@@ -88,7 +88,6 @@ void LootManager::StateLoading::with(std::function<void()> callback) {
             loot->moveToPlatform(false, true, Loot::kMoveTime);
         }
     }
-    Ref<LootManager> machine(m);
     toState<StatePlaying>();
     if (callback) callback();
 }

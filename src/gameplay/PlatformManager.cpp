@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "art/ArtPaths.h"
 #include "core/Game.h"
@@ -12,6 +13,8 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/scene/Transform.h"
 #include "gamedata/Settings.h"
 #include "gameplay/Loot.h"
 #include "gameplay/Platform.h"
@@ -194,6 +197,36 @@ void PlatformManager::arrangePlatforms() {
     onArranged.raise();
 }
 
+namespace {
+
+// How far the interface object `name` reaches into the screen, in pixels: from the bottom edge
+// up to its top, or from the top edge down to its bottom. Nothing when it is not on screen.
+std::optional<float> interfaceReach(const char* name, bool fromTop) {
+    GameObject* g = Engine::instance().scene().find(name);
+    RectTransform* rt = g ? g->rectTransform() : nullptr;
+    Canvas* canvas = rt ? g->getComponentInParent<Canvas>() : nullptr;
+    if (!canvas) return std::nullopt;
+    glm::vec3 corners[4];
+    RectLayout::worldCorners(*rt, corners);
+    float screenH = static_cast<float>(Engine::instance().screenSize().y);
+    float reach = 0.0f;
+    for (glm::vec3 c : corners) {
+        float y = RectLayout::worldToScreenPoint(canvas->eventCamera(), c).y;
+        reach = std::max(reach, fromTop ? screenH - y : y);
+    }
+    return std::clamp(reach, 0.0f, screenH * 0.45f);
+}
+
+// The padding of one side of the view (a fraction of the half height beyond the grid) that
+// keeps the grid clear of `reach` pixels of interface, with a little air.
+float paddingFor(float reach, float screenH) {
+    float half = screenH * 0.5f;
+    float covered = reach + screenH * 0.03f;
+    return covered < half * 0.9f ? covered / (half - covered) : 9.0f;
+}
+
+}  // namespace
+
 void PlatformManager::fitCamera() {
     Camera* cam = CameraFinder::Main();
     std::vector<GameObject*> objects;
@@ -203,8 +236,13 @@ void PlatformManager::fitCamera() {
     float screenH = static_cast<float>(std::max(1, Engine::instance().screenSize().y));
     float canvasH = 1920.0f;
     if (Canvas* root = CanvasManager::RootCanvas(); root && root->scaleFactor() > 0) canvasH = screenH / root->scaleFactor();
-    float size = std::max(kMinOrthoSize, Helpers::CalculateOrthoSize(b, true, 250.0f / canvasH + 0.05f, 0.025f,
-                                                                     250.0f / canvasH + 250.0f / screenH + 0.04f, 0.025f));
+    float top = 250.0f / canvasH + 0.05f;
+    float bottom = 250.0f / canvasH + 250.0f / screenH + 0.04f;
+    // The main screen's bars may be taller than those paddings allow for: the income figure
+    // hangs below the coin counter, the buy button stands above the bottom edge.
+    if (auto reach = interfaceReach("cpsText", true)) top = std::max(top, paddingFor(*reach, screenH));
+    if (auto reach = interfaceReach("coinContainer", false)) bottom = std::max(bottom, paddingFor(*reach, screenH));
+    float size = std::max(kMinOrthoSize, Helpers::CalculateOrthoSize(b, true, top, 0.025f, bottom, 0.025f));
     if (_cameraTween) _cameraTween->kill();
     _cameraTween = Tweens::orthoSize(*cam, size, kCameraFitTime);
 }

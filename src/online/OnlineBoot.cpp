@@ -31,13 +31,13 @@ void wireDataAndOnlineBoot() {
         return me ? me->raw() : Value::object();
     };
     Gateway::OnBeforeClose() = [] { BigData::LogSessionEnd(); };
-    // While boot waits for the server, a headless run's clock keeps to the real one, so the
-    // server's answer can arrive before the boot's time-out as on a device. Without a
-    // connection to wait on (none configured, or every attempt failed) time runs free.
+    // While boot waits for the server's answer on an open connection, a headless run's clock
+    // keeps to the real one, so the answer can arrive before the boot's time-out as on a device.
+    // Without an open connection (no endpoint answers, or none is reachable) time runs free, so
+    // the time-outs keep their exact simulated timing.
     HeadlessBackend::SetRealTimePacing([] {
         if (BootStrap::Threads() == 0 || BootStrap::GatewayThreadEnded()) return false;
-        ConnectionStatus status = Gateway::Status();
-        return status == ConnectionStatus::Connecting || status == ConnectionStatus::Connected;
+        return Gateway::Status() == ConnectionStatus::Connected;
     });
 
     auto& s = BootStrap::services();

@@ -119,20 +119,21 @@ TEST_F(AdsTest, OnlyAFinishedVideoPaysAndOneShowsAtATime) {
     auto record = [&](bool ok) { results.push_back(ok); };
     AdPlayer::Play(1, record);
     AdPlayer::Play(4, record);  // while the first shows
-    EXPECT_EQ(results, (std::vector<bool>{false}));
+    AdPlayer::Play(1, [&](bool ok) { results.push_back(ok); });  // a double tap
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
     EXPECT_EQ(service->waiting(), 1u);
     service->answer(AdShowResult::Finished);
-    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    EXPECT_EQ(results, (std::vector<bool>{false, false, true})) << "the first play keeps its reward";
     EXPECT_TRUE(std::dynamic_pointer_cast<AdTypeVideo::StateReady>(video->state())) << "the next ad is there";
 
     AdPlayer::Play(1, record);
     service->setReady(kRewarded, false);
     service->answer(AdShowResult::Skipped);
-    EXPECT_EQ(results, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(results, (std::vector<bool>{false, false, true, false}));
     EXPECT_TRUE(std::dynamic_pointer_cast<AdTypeVideo::StateNotReady>(video->state()));
     EXPECT_FALSE(service->answer(AdShowResult::Finished)) << "every callback ran exactly once";
 
-    ASSERT_EQ(adClosedEvents(), 3);
+    ASSERT_EQ(adClosedEvents(), 4);
     const Value& last = analytics->entries.back().fields;
     EXPECT_EQ(last["placement"], "1");
     EXPECT_EQ(last["type"], "Rewarded");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/text/TextMesh.h"
+#include "engine/ui/Canvas.h"
 #include "gameplay/GameplayFixture.h"
 
 using namespace vantrel;
@@ -128,6 +129,28 @@ TEST_F(PlatformTest, LevelLabelsBlendTowardYellowAndCratesShowAQuestionMark) {
     loot->createLoot(2, platform(2), true, std::nullopt, true);
     EXPECT_EQ(platform(2)->_upgrade->text, "?");
     EXPECT_EQ(platform(2)->_upgrade->color, glm::vec4(1.0f));
+}
+
+TEST_F(PlatformTest, TheCameraKeepsTheGridClearOfATallBuyButton) {
+    havePlatforms(20);
+    loadBoard();
+    seconds(0.5);
+    float bare = camera->orthographicSize;
+    // A bar 300 pixels tall along the bottom edge, on a canvas over the screen.
+    GameObject* canvas = scene().createUIObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* bar = scene().createUIObject("coinContainer", &canvas->transform());
+    RectTransform* rt = bar->rectTransform();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0};
+    rt->pivot = {0.5f, 0};
+    rt->sizeDelta = {0, 300};
+    platforms->arrangePlatforms();
+    seconds(0.9);
+    EXPECT_GT(camera->orthographicSize, bare);
+    // The bottom row's lower edge is above the bar.
+    float lowest = platform(20)->physicalLocation().y - 0.6f;
+    EXPECT_GT(camera->worldToScreenPoint({0, lowest, 0}).y, 300.0f);
 }
 
 TEST_F(PlatformTest, APlatformTypeWithoutArtFallsBackToAnOrdinaryPlatform) {

@@ -33,6 +33,7 @@ TEST_F(SaveRepairTest, ABrokenBoardLoadsWholeWithoutLosingCoins) {
     lootRow(12, 40, 5);     // a level the game data no longer has
     lootRow(13, 3, 3);      // says platform 3, which points elsewhere
     lootRow(14, 1, 6, true);  // on a platform that does not exist, cut off mid-merge
+    lootRow(15, 41, 0);       // an unknown level on no platform
 
     loadBoard();
     EXPECT_TRUE(boardConsistent());
@@ -40,6 +41,7 @@ TEST_F(SaveRepairTest, ABrokenBoardLoadsWholeWithoutLosingCoins) {
     EXPECT_EQ(me->platforms().count(), 6);  // the platform loot 14 names is made
     EXPECT_EQ(me->platforms().get(4)->get<int32_t>("type"), 1);
     EXPECT_EQ(me->loots().findByKey("12"), nullptr);
+    EXPECT_EQ(me->loots().findByKey("15"), nullptr);
     // Every loot that could stand somewhere stands somewhere, each on its own platform.
     std::set<Platform*> used;
     for (Loot* l : loot->lootList()) {

@@ -111,8 +111,8 @@ TEST_F(ComeBack, AwayPayAndOwedCratesAfterTwoHoursAndTheCapAfterHalfADay) {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
     double before = wall() + 7200;
-    run("+2h", "--dump-scene '" + dump + "' --at 6 --seconds 8");
-    double after = wall() + 7200 + 8;
+    run("+2h", "--dump-scene '" + dump + "' --at 9 --seconds 10");
+    double after = wall() + 7200 + 10;
     Value scene = Value::parse(readFile(dump));
     std::optional<std::string> shown = textAt(scene, "UIAwayPay/Panel/Well/Earnings");
     ASSERT_TRUE(shown) << "no away-pay popup in the scene";
@@ -128,7 +128,7 @@ TEST_F(ComeBack, AwayPayAndOwedCratesAfterTwoHoursAndTheCapAfterHalfADay) {
     EXPECT_EQ(crates(second), 2);
 
     // Half a day after the first run, ten hours after the second: the eight-hour cap exactly.
-    run("+12h", "--dump-scene '" + dump + "' --at 6 --seconds 6.5");
+    run("+12h", "--dump-scene '" + dump + "' --at 9 --seconds 9.5");
     scene = Value::parse(readFile(dump));
     shown = textAt(scene, "UIAwayPay/Panel/Well/Earnings");
     ASSERT_TRUE(shown);

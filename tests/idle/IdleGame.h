@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../e2e/config_reset.h"
+#include "ads/AdPlayer.h"
 #include "app/App.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
@@ -54,6 +55,12 @@ protected:
         o.endpoint = "ws://127.0.0.1:9/prod/";  // nobody listens: boot goes on offline
         wireBootServices(o);
         buildMainScene(o);
+        // Idle play is tested without the ad player behind the away-pay popup's video: each
+        // test sets the video hooks it needs.
+        UIAwayPay::sVideoLoaded = nullptr;
+        UIAwayPay::sVideoAvailable = nullptr;
+        UIAwayPay::sPlayVideo = nullptr;
+        AdPlayer::OnPlacementLoaded().clear();
         for (int i = 0; i < 600 && !playing(); ++i) frames(1);
         ASSERT_TRUE(playing());
         frames(2);

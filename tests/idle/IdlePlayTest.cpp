@@ -1,6 +1,7 @@
 // Idle play in the whole headless game: crates owed and dropped, the combo's hammer, the
 // trash can, and the away pay at start and after sleep.
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,25 @@ TEST_F(IdlePlay, ActiveCratesDropEveryHalfMinuteAndOpenWithATapForNothing) {
     EXPECT_EQ(me().loots().count(), 4);
 }
 
+TEST_F(IdlePlay, CratesHoldALevelUpToTheBestDropOfTheBestLevelSoFar) {
+    boot();
+    struct Case {
+        int best;
+        int bestDrop;  // "best_drop" of that level in the shipped game data
+    };
+    for (Case c : {Case{1, 1}, Case{5, 2}, Case{9, 3}}) {
+        me().loot_stats().get(c.best)->set("total", 1);
+        int highest = 0;
+        for (int i = 0; i < 300; ++i) {
+            int level = CrateManager::lootType();
+            ASSERT_GE(level, 1);
+            ASSERT_LE(level, c.bestDrop) << c.best;
+            highest = std::max(highest, level);
+        }
+        EXPECT_EQ(highest, c.bestDrop) << c.best;
+    }
+}
+
 TEST_F(IdlePlay, FiveQuickMergesShowTheComboAndSendAHammerThatPaysEachStrike) {
     boot();
     seenLevels(12);
@@ -144,7 +164,10 @@ TEST_F(IdlePlay, AHammerWhoseLootIsMergedAwayLeavesAtOnceAndPaysNoMore) {
     ASSERT_EQ(hammers().size(), 1u);
     Hammer* h = hammers().front();
     put(11, 2);
-    loot().merge(*platform(2)->loot(), *last);
+    // A loot already in a merge gets no second hammer.
+    Loot* partner = platform(2)->loot();
+    loot().merge(*partner, *last);
+    EXPECT_EQ(Hammer::HammerFor(last, 3), nullptr);
     seconds(0.05);
     // While the merge runs the loot is not struck any more.
     EXPECT_TRUE(h->cleaned());
@@ -228,11 +251,12 @@ TEST_F(IdlePlay, ComingBackPaysTheCappedReducedIncomeThroughThePopup) {
     quitAndReset();
     boot();
     double before = coins();
+    seconds(UIAwayPay::kVideoWait + 0.2);  // the popup waits for the video, but not for ever
     GameObject* popup = scene().find("UIAwayPay");
     ASSERT_TRUE(popup);
     double expected = std::floor(28800.0 * cps * 0.05);
     EXPECT_NEAR(popup->getComponent<UIAwayPay>()->paid(), expected, 1);
-    seconds(2);
+    seconds(1.3);
     // The amount has counted up to what was paid.
     Text* amount = popup->transform().find("Panel/Well/Earnings")->gameObject().getComponent<Text>();
     EXPECT_EQ(amount->text, formatNumber(expected, "N0"));

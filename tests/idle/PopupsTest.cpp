@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdPlayer.h"
+
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -49,6 +51,14 @@ TEST_F(Popups, AwayPayCreditsOnOpeningAndTheVideoDoublesIt) {
     frames(1);
     EXPECT_DOUBLE_EQ(coins(), before + 2468);
     EXPECT_FALSE(scene().find("UIAwayPay"));
+
+    // Gone before the video ends (the player fell asleep): the second payment still comes.
+    UIAwayPay* q = UIAwayPay::Make(100);
+    q->tapDouble();
+    q->tapClose();
+    frames(1);
+    finish(true);
+    EXPECT_DOUBLE_EQ(coins(), before + 2468 + 200);
 }
 
 TEST_F(Popups, AwayPayWithoutAVideoOffersCollectAndASkippedVideoPaysOnce) {
@@ -71,6 +81,7 @@ TEST_F(Popups, AwayPayWithoutAVideoOffersCollectAndASkippedVideoPaysOnce) {
 
 TEST_F(Popups, AwayPayWaitsForTheVideoToLoadButNotForEver) {
     boot();
+    AdPlayer::OnPlacementLoaded().clear();  // this test alone says when the video loads
     bool loaded = false;
     UIAwayPay::sVideoLoaded = [&] { return loaded; };
     auto shower = UIAwayPay::AwayPayShower::Show(100);
@@ -156,6 +167,23 @@ TEST_F(Popups, ADiscoveryOpenedDuringAComboStopsItsTimerUntilItCloses) {
     seconds(3.0);                  // the popup closes after 0.5 + 2 s
     EXPECT_FALSE(scene().find("UIDiscovery"));
     seconds(3.5);
+    EXPECT_EQ(combo->combo(), 0);
+}
+
+TEST_F(Popups, APopupOpenedBeforeTheComboDoesNotStopItWhenItCloses) {
+    boot();
+    for (int l = 1; l <= 12; ++l) me().loot_stats().get(l)->set("total", 1);
+    auto* combo = Game::Get<ComboBuilder>();
+    UIDiscovery* d = UIDiscovery::Make(2, [] {});  // opened while no combo runs
+    put(3, 1);
+    put(3, 2);
+    merge(2, 1);
+    ASSERT_EQ(combo->combo(), 1);
+    d->tapContinue();
+    seconds(2.6);
+    EXPECT_FALSE(scene().find("UIDiscovery"));
+    // The close found no pause of this combo to end: its gap ran all along.
+    seconds(1.0);
     EXPECT_EQ(combo->combo(), 0);
 }
 

@@ -91,12 +91,14 @@ TEST(WindowPlay, TwoBoughtLootDraggedTogetherInARealWindowMakeALevelTwo) {
         ASSERT_TRUE(window);
         std::string w = std::to_string(*window);
         glm::vec2 from = loot[0].centre(), to = loot[1].centre();
+        // Slow enough that even a busy machine's frames see the press, the drag and the drop apart.
         ASSERT_TRUE(x.xdotool("mousemove --window " + w + " " + at(from) + " mousedown 1"));
+        pause(0.2);
         for (int i = 1; i <= 10; ++i) {
-            pause(0.03);
             x.xdotool("mousemove --window " + w + " " + at(from + (to - from) * (i / 10.0f)));
+            pause(0.05);
         }
-        pause(0.05);
+        pause(0.2);
         ASSERT_TRUE(x.xdotool("mouseup 1"));
         pause(1.0);  // the merge takes 0.45 s
         EXPECT_EQ(game.close(*window), 0) << game.log();

@@ -3,13 +3,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -19,11 +19,6 @@ namespace vantrel::test {
 namespace {
 
 Display* dpy(void* d) { return static_cast<Display*>(d); }
-
-bool inUse(int n) {
-    namespace fs = std::filesystem;
-    return fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n));
-}
 
 std::optional<std::string> which(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -63,23 +58,37 @@ bool XvfbDisplay::available() { return which("Xvfb").has_value(); }
 XvfbDisplay::XvfbDisplay() {
     std::optional<std::string> xvfb = which("Xvfb");
     if (!xvfb) throw std::runtime_error("Xvfb is not installed");
-    int n = 90;
-    while (inUse(n) && n < 400) ++n;
-    _name = ":" + std::to_string(n);
+    // Xvfb picks a free display itself and writes its number to the pipe: no race with other
+    // tests starting their own servers at the same time.
+    int numberPipe[2];
+    if (::pipe(numberPipe) != 0) throw std::runtime_error("pipe failed");
     _pid = ::fork();
     if (_pid < 0) throw std::runtime_error("fork failed");
     if (_pid == 0) {
+        ::close(numberPipe[0]);
         std::freopen("/dev/null", "w", stderr);
-        ::execl(xvfb->c_str(), "Xvfb", _name.c_str(), "-screen", "0", "1280x1100x24", "-nolisten", "tcp",
+        std::string fd = std::to_string(numberPipe[1]);
+        ::execl(xvfb->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1100x24", "-nolisten", "tcp",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::close(numberPipe[1]);
+    std::string number;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!_display && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        _display = XOpenDisplay(_name.c_str());
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{numberPipe[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[32];
+        ssize_t n = ::read(numberPipe[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<size_t>(n));
     }
-    if (!_display) throw std::runtime_error("Xvfb did not start on " + _name);
+    ::close(numberPipe[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    _name = ":" + number;
+    _display = XOpenDisplay(_name.c_str());
+    if (!_display) throw std::runtime_error("cannot open the display " + _name);
 }
 
 XvfbDisplay::~XvfbDisplay() {

@@ -12,8 +12,8 @@ class XvfbDisplay {
 public:
     // Whether Xvfb is installed.
     static bool available();
-    // Starts Xvfb on the first free display from :90 and waits until it answers; throws
-    // std::runtime_error when it does not come up.
+    // Starts Xvfb on a display it finds free and connects to it; throws std::runtime_error
+    // when it does not come up.
     XvfbDisplay();
     ~XvfbDisplay();
 

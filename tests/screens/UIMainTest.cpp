@@ -2,6 +2,8 @@
 
 #include "app/MainScene.h"
 #include "app/SceneDump.h"
+#include "audio/MusicPlayer.h"
+#include "audio/SoundPlayer.h"
 #include "art/Art.h"
 #include "core/Game.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -71,6 +73,8 @@ protected:
         UIMain::sAttachShopButton = nullptr;
         UIMain::sBuildDoubler = nullptr;
         UIMain::sOpenPrivacyPanel = nullptr;
+        SoundPlayer::ResetStatics();
+        MusicPlayer::ResetStatics();
         Settings::ResetToDefaults();
         TypeSelect::ResetStatics();
         TypeDataLoader::ResetStatics();
@@ -102,6 +106,12 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no " << name << " on the screen";
+    }
+    // Whether an icon of the settings card is the one shown (the card itself may be parked).
+    bool iconShown(const std::string& name) {
+        UIMain* ui = scene().findObjectOfType<UIMain>();
+        Transform* t = ui ? findDeep(ui->transform(), name) : nullptr;
+        return t && t->gameObject().activeSelf();
     }
     float height(const std::string& name) { return part(name)->rectTransform()->anchoredPosition.y; }
 
@@ -187,19 +197,22 @@ TEST_F(UIMainTest, BarsKeepClearOfTheUnsafeBands) {
 }
 
 TEST_F(UIMainTest, TheGearSlidesTheSettingsCardInAndItsCloseButtonSlidesItOut) {
-    make();
-    EXPECT_FLOAT_EQ(height("settingsContainer"), UIMain::kParkedHeight);
-    EXPECT_FLOAT_EQ(height("settingsButton"), 0.0f);
+    UIMain* ui = make();
+    EXPECT_FALSE(part("settingsContainer")) << "parked and switched off";
+    EXPECT_FLOAT_EQ(ui->_settingsContainer->rectTransform()->anchoredPosition.y, UIMain::kParkedHeight);
+    EXPECT_FLOAT_EQ(ui->_settingsButton->rectTransform()->anchoredPosition.y, 0.0f);
     click("settingsButton");
     seconds(0.1);
-    EXPECT_GT(height("settingsContainer"), 0.0f) << "still on its way";
+    EXPECT_GT(ui->_settingsContainer->rectTransform()->anchoredPosition.y, 0.0f) << "still on its way";
     seconds(0.3);
-    EXPECT_FLOAT_EQ(height("settingsContainer"), 0.0f);
-    EXPECT_FLOAT_EQ(height("settingsButton"), UIMain::kParkedHeight);
+    EXPECT_FLOAT_EQ(ui->_settingsContainer->rectTransform()->anchoredPosition.y, 0.0f);
+    EXPECT_FLOAT_EQ(ui->_settingsButton->rectTransform()->anchoredPosition.y, UIMain::kParkedHeight);
+    EXPECT_FALSE(part("settingsButton")) << "the gear is parked now";
     click("closeSettings");
     seconds(0.4);
-    EXPECT_FLOAT_EQ(height("settingsContainer"), UIMain::kParkedHeight);
-    EXPECT_FLOAT_EQ(height("settingsButton"), 0.0f);
+    EXPECT_FALSE(part("settingsContainer"));
+    EXPECT_FLOAT_EQ(ui->_settingsContainer->rectTransform()->anchoredPosition.y, UIMain::kParkedHeight);
+    EXPECT_FLOAT_EQ(ui->_settingsButton->rectTransform()->anchoredPosition.y, 0.0f);
     EXPECT_EQ(haptics->calls, (std::vector<HapticTypes>{HapticTypes::LightImpact, HapticTypes::LightImpact}));
 }
 
@@ -207,7 +220,7 @@ TEST_F(UIMainTest, TheSwitchesShowAndFlipSoundAndVibration) {
     PlayerPrefs::setInt("soundMute", 1);
     me->defaultRow()->set("vibrate", 1);
     make();
-    auto on = [&](const char* name) { return part(name) != nullptr; };  // find sees active objects only
+    auto on = [&](const char* name) { return iconShown(name); };
     EXPECT_TRUE(on("soundOff"));
     EXPECT_FALSE(on("soundOn"));
     EXPECT_TRUE(on("vibrateOff"));
@@ -226,6 +239,21 @@ TEST_F(UIMainTest, TheSwitchesShowAndFlipSoundAndVibration) {
     EXPECT_EQ(PlayerPrefs::getInt("soundMute"), 1);
     EXPECT_EQ(PlayerPrefs::getInt("musicMute"), 1);
     EXPECT_TRUE(on("soundOff"));
+}
+
+TEST_F(UIMainTest, TheSpeakerSwitchMutesTheSoundAndMusicPlayers) {
+    scene().createObject("SoundPlayer")->addComponent<SoundPlayer>();
+    scene().createObject("MusicPlayer")->addComponent<MusicPlayer>();
+    UIMain* ui = make();
+    EXPECT_TRUE(iconShown("soundOn"));
+    ui->tapSound();
+    EXPECT_TRUE(SoundPlayer::Mute());
+    EXPECT_TRUE(MusicPlayer::Mute());
+    EXPECT_TRUE(iconShown("soundOff"));
+    ui->tapSound();
+    EXPECT_FALSE(SoundPlayer::Mute());
+    EXPECT_FALSE(MusicPlayer::Mute());
+    EXPECT_TRUE(iconShown("soundOn"));
 }
 
 TEST_F(UIMainTest, TheShopButtonAppearsOnceLevelFiveHasBeenSeen) {

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/scene/Event.h"
+
 namespace vantrel {
 
 class Backend;
@@ -16,6 +18,10 @@ public:
     static float dpi();
     // The engine's backend, or null.
     static Backend* backend() { return sBackend; }
+    // Raised by the engine in the input step of the first frame that sees a new screen size
+    // (a resized window), after that frame's app signals and before any update, with the new
+    // size in pixels. Listeners are dropped at Engine::reset().
+    static Event<glm::ivec2>& onSizeChanged();
 
 private:
     friend class Engine;

@@ -115,7 +115,7 @@ void chunk(std::string& out, const char type[4], const std::string& data) {
 }
 
 // An RGBA PNG: every row filtered with "Sub" (each byte less the same channel of the pixel to
-// its left), deflated at the fastest level.
+// its left), deflated with run-length matches.
 bool encodePNG(const std::vector<uint8_t>& rgba, glm::ivec2 size, std::string& out) {
     const size_t stride = static_cast<size_t>(size.x) * 4;
     std::vector<uint8_t> raw((stride + 1) * static_cast<size_t>(size.y));
@@ -125,12 +125,19 @@ bool encodePNG(const std::vector<uint8_t>& rgba, glm::ivec2 size, std::string& o
         d[0] = 1;  // Sub
         for (size_t i = 0; i < stride; ++i) d[1 + i] = static_cast<uint8_t>(s[i] - (i >= 4 ? s[i - 4] : 0));
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-                  Z_BEST_SPEED) != Z_OK)
-        return false;
-    packed.resize(packedSize);
+    // Run-length matches only: after the Sub filter a flat or smoothly shaded area is runs of
+    // zeros and small steps, and this is several times faster than the fastest full search.
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
+    std::string packed(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = static_cast<uInt>(packed.size());
+    int rc = deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) return false;
     out = "\x89PNG\r\n\x1a\n";
     std::string header;
     putBE32(header, static_cast<uint32_t>(size.x));

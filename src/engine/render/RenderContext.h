@@ -7,6 +7,12 @@
 // bottom-right, top-right, top-left of the picture. Axis-aligned quads are copied as
 // rectangles; any other (rotated, squashed in perspective) is drawn as two triangles.
 //
+// A frame's draws are recorded between beginFrame() and endFrame() and played onto the
+// renderer at endFrame(). Retained (a window): the frame is kept in a canvas texture and only
+// the pixels where it differs from the last frame are drawn again; frameChanged() then tells
+// whether there is anything new to present. Otherwise every draw is played onto the
+// renderer's target.
+//
 // On a software renderer (offscreen frames) SDL blends a texture quickly only when it is
 // copied at its own size without colour or alpha modulation; scaled or tinted copies take a
 // generic path about ten times slower, with nearest-pixel sampling. There the context bakes
@@ -17,12 +23,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderBakeCache.h"
+#include "engine/render/RenderCommandList.h"
+#include "engine/render/RenderUploadCache.h"
 #include "engine/paint/SpriteTexture.h"
 
 struct SDL_Renderer;
@@ -46,6 +54,21 @@ public:
     void beginFrame();
     void endFrame();
     uint64_t frame() const { return _frame; }
+
+    // Keep frames in a canvas texture and draw only what changed (see above).
+    void setRetained(bool on);
+    bool retained() const { return _retained; }
+    // The canvas holding the last frame (retained only; null before the first frame).
+    SDL_Texture* canvas() const { return _canvas; }
+    glm::ivec2 canvasSize() const { return _canvasSize; }
+    // Whether the last endFrame() changed the canvas (always true when not retained).
+    bool frameChanged() const { return _frameChanged; }
+    // The box around the pixels the last endFrame() drew (the whole target when not
+    // retained), and how many pixels that was.
+    PixelBox lastDrawn() const { return _lastDrawn; }
+    int64_t drawnPixels() const { return _drawnPixels; }
+    // The next frame is drawn whole (the canvas's content was lost).
+    void invalidate() { _redrawAll = true; }
 
     // The uploaded copy of a texture (made on first use).
     SDL_Texture* texture(const SpriteTexture& texture);
@@ -76,6 +99,7 @@ public:
     Rect clip() const;
     bool clipEmpty() const;
 
+    // Draws recorded in the current (or, after endFrame, the last) frame.
     int drawCalls() const { return _drawCalls; }
 
     // Whether this draws on a software renderer (and bakes, see above).
@@ -83,47 +107,36 @@ public:
     void setBaking(bool on) { _software = on; }
     // A texture made once per key while it keeps being drawn (software targets): `paint`
     // fills width x height straight-alpha ARGB pixels, top row first.
-    struct BakeKey {
-        uint64_t source = 0;  // texture id, or a content hash
-        int sx = 0, sy = 0, sw = 0, sh = 0;
-        int width = 0, height = 0;
-        uint32_t color = 0;
-        uint32_t flags = 0;
-        bool operator==(const BakeKey&) const = default;
-    };
+    using BakeKey = RenderBakeCache::Key;
     SDL_Texture* baked(const BakeKey& key, const std::function<void(uint32_t* argb)>& paint);
     // Copies an uploaded texture at its own size with its top-left corner at (x, y).
     void blit(SDL_Texture* texture, int x, int y, int width, int height);
-    int bakedCount() const { return static_cast<int>(_baked.size()); }
+    int bakedCount() const { return _bakes.count(); }
 
 private:
-    struct Upload {
-        SDL_Texture* texture = nullptr;
-        uint64_t lastFrame = 0;
-    };
-    struct BakeHash {
-        size_t operator()(const BakeKey& k) const;
-    };
-    struct Baked {
-        SDL_Texture* texture = nullptr;
-        uint64_t lastFrame = 0;
-        int64_t pixels = 0;
-    };
     void applyClip();
-    void evictUnused();
-    void evictBaked();
-    void bakedQuad(const SpriteTexture& texture, Rect source, int x0, int y0, int x1, int y1, int flip, glm::vec4 color,
+    void bakedQuad(const SpriteTexture& texture, Rect source, PixelBox box, int flip, glm::vec4 color,
                    bool changingColor);
+    void playRetained();
+    bool ensureCanvas();
 
     SDL_Renderer* _renderer;
-    std::unordered_map<uint64_t, Upload> _uploads;
+    RenderUploadCache _uploads;
+    RenderBakeCache _bakes;
     std::unique_ptr<TextGlyphCache> _glyphs;
     std::vector<Rect> _clips;
-    std::unordered_map<BakeKey, Baked, BakeHash> _baked;
-    int64_t _bakedPixels = 0;
+    RenderCommandList _list, _previous;
+    std::vector<RenderCommandList::Vertex> _scratch;
+    SDL_Texture* _canvas = nullptr;
+    glm::ivec2 _canvasSize{0};
+    PixelBox _lastDrawn;
+    int64_t _drawnPixels = 0;
     uint64_t _frame = 0;
     int _drawCalls = 0;
     bool _software = false;
+    bool _retained = false;
+    bool _redrawAll = true;
+    bool _frameChanged = false;
 };
 
 }  // namespace vantrel

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
-#include "engine/scene/Stage.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderPass.h"
@@ -41,6 +43,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(glm::ivec2 size, std::string* err
         b->_rendererName = info.name ? info.name : "";
     }
     b->_context = std::make_unique<RenderContext>(b->_renderer);
+    b->_context->setRetained(true);
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(b->_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
         int ww = 0, wh = 0;
@@ -75,12 +78,20 @@ glm::ivec2 SdlBackend::screenSize() const {
     return {std::max(1, w), std::max(1, h)};
 }
 
+glm::vec2 SdlBackend::pointToPixels(glm::vec2 p, glm::ivec2 window, glm::ivec2 drawable) {
+    float sx = static_cast<float>(drawable.x) / static_cast<float>(std::max(1, window.x));
+    float sy = static_cast<float>(drawable.y) / static_cast<float>(std::max(1, window.y));
+    return {p.x * sx, static_cast<float>(drawable.y) - p.y * sy};
+}
+
 glm::vec2 SdlBackend::windowToPixels(float x, float y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(_window, &ww, &wh);
-    glm::ivec2 out = screenSize();
-    float sx = static_cast<float>(out.x) / std::max(1, ww), sy = static_cast<float>(out.y) / std::max(1, wh);
-    return {x * sx, static_cast<float>(out.y) - y * sy};
+    return pointToPixels({x, y}, {ww, wh}, screenSize());
+}
+
+double SdlBackend::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 int SdlBackend::fingerSlot(int64_t sdlFinger, bool create) {
@@ -94,6 +105,9 @@ int SdlBackend::fingerSlot(int64_t sdlFinger, bool create) {
 }
 
 void SdlBackend::pollInput(InputState& input, std::vector<AppSignal>& signals) {
+    double start = now();
+    if (_frameStart >= 0) _intervals.add(start - _frameStart);
+    _frameStart = start;
     _tracker.beginFrame(input);
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, input, signals);
@@ -125,10 +139,15 @@ void SdlBackend::handle(const SDL_Event& e, InputState& input, std::vector<AppSi
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     if (_minimized) signals.push_back(AppSignal::Resumed);
                     _minimized = false;
+                    _presentPending = true;
                     break;
+                case SDL_WINDOWEVENT_EXPOSED: _presentPending = true; break;
+                case SDL_WINDOWEVENT_CLOSE: signals.push_back(AppSignal::Quit); break;
                 default: break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: _context->invalidate(); break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) input.mousePosition = windowToPixels(e.motion.x, e.motion.y);
             break;
@@ -198,32 +217,49 @@ double SdlBackend::frameTime() {
 }
 
 void SdlBackend::render(Scene& scene) {
-    uint64_t start = _lastFrameCounter;
+    bool presented = false;
     if (!_minimized) {
         RenderPass::render(scene, *_context);
-        SDL_RenderPresent(_renderer);
+        if (_context->frameChanged() || _presentPending) {
+            if (SDL_Texture* canvas = _context->canvas()) {
+                SDL_SetRenderTarget(_renderer, nullptr);
+                SDL_RenderCopy(_renderer, canvas, nullptr, nullptr);
+            }
+            SDL_RenderPresent(_renderer);
+            presented = true;
+            _presentPending = false;
+            ++_presented;
+        }
         _drewFrame = true;
         becomeCurrent();
     }
-    // Without vsync (or while minimised) keep to 60 frames a second.
-    if (!_vsync || _minimized) {
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
-        if (spent < kTargetFrame) SDL_Delay(static_cast<uint32_t>((kTargetFrame - spent) * 1000.0));
-    }
+    double end = now();
+    if (_frameStart >= 0) _work.add(end - _frameStart);
+    double wait = _pacer.waitAfter(end, presented);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+std::string SdlBackend::frameStatsJson() const {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"frames\":%lld,\"presented\":%lld,\"interval_mean\":%.6f,\"interval_p50\":%.6f,"
+                  "\"interval_p99\":%.6f,\"interval_max\":%.6f,\"work_p50\":%.6f,\"work_p99\":%.6f,"
+                  "\"work_max\":%.6f,\"renderer\":\"%s\",\"vsync\":%s,\"display_paces\":%s}",
+                  static_cast<long long>(_intervals.count()), static_cast<long long>(_presented), _intervals.mean(),
+                  _intervals.percentile(0.5), _intervals.percentile(0.99), _intervals.max(), _work.percentile(0.5),
+                  _work.percentile(0.99), _work.max(), _rendererName.c_str(), _vsync ? "true" : "false",
+                  _pacer.displayPaces() ? "true" : "false");
+    return buf;
 }
 
 bool SdlBackend::capture(std::vector<uint8_t>& rgba, glm::ivec2& size) {
-    if (!_drewFrame) return false;
-    size = screenSize();
-    SDL_Texture* target =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
-    if (!target) return false;
-    SDL_SetRenderTarget(_renderer, target);
-    RenderPass::render(Stage::scene(), *_context);
+    SDL_Texture* canvas = _context->canvas();
+    if (!_drewFrame || !canvas) return false;
+    size = _context->canvasSize();
     std::vector<uint32_t> argb(static_cast<size_t>(size.x) * size.y);
+    SDL_SetRenderTarget(_renderer, canvas);
     bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), size.x * 4) == 0;
     SDL_SetRenderTarget(_renderer, nullptr);
-    SDL_DestroyTexture(target);
     if (!ok) return false;
     rgba.resize(argb.size() * 4);
     for (size_t i = 0; i < argb.size(); ++i) {

@@ -19,6 +19,14 @@ TextGlyphCache::TextGlyphCache(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 TextGlyphCache::~TextGlyphCache() {
     for (auto& p : _pages) SDL_DestroyTexture(p.texture);
+    releaseRetired();
+}
+
+bool TextGlyphCache::releaseRetired() {
+    for (SDL_Texture* t : _retired) SDL_DestroyTexture(t);
+    bool any = !_retired.empty();
+    _retired.clear();
+    return any;
 }
 
 bool TextGlyphCache::place(int w, int h, int& page, int& x, int& y) {
@@ -73,7 +81,7 @@ const TextGlyphCache::Glyph* TextGlyphCache::uploaded(FontStyle style, int px, c
     const int w = g.width + kPadding * 2, h = g.height + kPadding * 2;
     if (!place(w, h, page, x, y)) {
         // Full: start the pages again (glyphs already placed are uploaded anew when asked).
-        for (auto& p : _pages) SDL_DestroyTexture(p.texture);
+        for (auto& p : _pages) _retired.push_back(p.texture);
         _pages.clear();
         for (auto& [k, other] : _glyphs) other.page = nullptr;
         if (!place(w, h, page, x, y)) return nullptr;

@@ -43,6 +43,9 @@ public:
     // which earlier glyphs read `page` null until asked for again.
     const Glyph* uploaded(FontStyle style, int pixelSize, char32_t c);
     int pageCount() const { return static_cast<int>(_pages.size()); }
+    // Pages emptied by a restart stay alive until the frame that still draws from them has
+    // been played; this frees them. True when any was freed.
+    bool releaseRetired();
 
 private:
     struct Page {
@@ -53,6 +56,7 @@ private:
 
     SDL_Renderer* _renderer;
     std::vector<Page> _pages;
+    std::vector<SDL_Texture*> _retired;
     std::unordered_map<uint64_t, Glyph> _glyphs;
 };
 

@@ -42,6 +42,22 @@ inline bool depthWithin(std::string_view text, int maxDepth = kMaxDepth) {
 // The text that parseOutside gives as its error for a document nested too deep.
 inline std::string tooDeepMessage() { return "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels"; }
 
+namespace detail {
+// The library's document builder, keeping the parser's message instead of throwing it: outside
+// text fails to parse often, and a throw per failure is slow.
+template <class Json>
+struct MessageKeepingSax : nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit MessageKeepingSax(Json& result) : Base(result, /*allow_exceptions=*/false) {}
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        message = ex.what();
+        return Base::parse_error(position, token, ex);
+    }
+    std::string message;
+};
+}  // namespace detail
+
 // The parsed document, or nothing when `text` is not JSON or nests deeper than kMaxDepth;
 // `error`, when given, then receives why (the parser's message, or tooDeepMessage()).
 template <class Json = nlohmann::ordered_json>
@@ -50,17 +66,14 @@ std::optional<Json> parseOutside(std::string_view text, std::string* error = nul
         if (error) *error = tooDeepMessage();
         return std::nullopt;
     }
-    if (!error) {
-        Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-        if (doc.is_discarded()) return std::nullopt;
-        return doc;
-    }
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const typename Json::exception& e) {  // syntax errors, and numbers too large to hold
-        *error = e.what();
+    Json doc;
+    detail::MessageKeepingSax<Json> sax(doc);
+    // Syntax errors, and numbers too large to hold, end here without a throw.
+    if (!Json::sax_parse(text.begin(), text.end(), &sax) || doc.is_discarded()) {
+        if (error) *error = sax.message.empty() ? std::string("not JSON") : sax.message;
         return std::nullopt;
     }
+    return doc;
 }
 
 }  // namespace vantrel::json

@@ -93,13 +93,15 @@ void CanvasUpdate::run(Scene& scene) {
 }
 
 void CanvasUpdate::ensure(Scene& scene) {
+    // Plain values (never destroyed); the scene's serial, since a new scene can reuse an address.
     static int64_t lastFrame = -1;
     static double lastRealtime = -1;
-    static const Scene* lastScene = nullptr;
-    if (lastFrame == Time::frameCount() && lastScene == &scene && lastRealtime == Time::realtimeSinceStartup()) return;
+    static uint64_t lastScene = 0;
+    if (lastFrame == Time::frameCount() && lastScene == scene.serial() && lastRealtime == Time::realtimeSinceStartup())
+        return;
     lastFrame = Time::frameCount();
     lastRealtime = Time::realtimeSinceStartup();
-    lastScene = &scene;
+    lastScene = scene.serial();
     run(scene);
 }
 

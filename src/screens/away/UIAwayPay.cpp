@@ -1,10 +1,13 @@
 #include "screens/away/UIAwayPay.h"
 
+#include <algorithm>
+
 #include "core/Game.h"
 #include "engine/anim/Tweens.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "gameplay/AwaySettlement.h"
 #include "gameplay/Coins.h"
 #include "gameplay/GameplayEvents.h"
@@ -66,6 +69,20 @@ void UIAwayPay::awake() {
         b->onClick += [this] { tapClose(); };
 }
 
+// Keeps the coin and the counting amount centred as one group in their well.
+void UIAwayPay::update() {
+    Text* amount = _earnings ? _earnings->getComponent<Text>() : nullptr;
+    Transform* coin = transform().find("Panel/Well/Coin");
+    RectTransform* rt = amount ? amount->rectTransform() : nullptr;
+    if (!rt || !coin || !coin->gameObject().rectTransform()) return;
+    constexpr float kCoin = 170.0f, kGap = 24.0f, kMaxText = 480.0f;
+    float width = std::min(amount->preferredWidth(), kMaxText);
+    float left = -(kCoin + kGap + width) * 0.5f;
+    coin->gameObject().rectTransform()->anchoredPosition = {left + kCoin * 0.5f, 0.0f};
+    rt->anchoredPosition = {left + kCoin + kGap + width * 0.5f, 0.0f};
+    rt->sizeDelta = {width + 8.0f, rt->sizeDelta.y};
+}
+
 void UIAwayPay::make(double earnings) {
     Helpers::SetCanvasLayer(&gameObject(), CanvasManager::Layer::Modal);
     // The panel pops in.
@@ -97,8 +114,8 @@ void UIAwayPay::tapDouble() {
     double paid = _paid;
     Ref<UIAwayPay> self(this);
     sPlayVideo([self, paid](bool watched) {
-        if (watched) credit(paid);
-        if (self) self->tapClose();
+        if (self) self->afterDouble(watched);
+        else if (watched) credit(paid);
     });
 }
 

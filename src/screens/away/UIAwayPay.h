@@ -67,6 +67,7 @@ public:
     static void ResetStatics();
 
     void awake() override;
+    void update() override;
     void onDestroy() override;
 
 private:

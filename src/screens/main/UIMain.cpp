@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/MusicPlayer.h"
+#include "audio/SoundPlayer.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/anim/Tweens.h"
@@ -9,13 +11,9 @@
 #include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "audio/MusicPlayer.h"
-#include "audio/SoundPlayer.h"
 #include "gamedata/Settings.h"
-#include "gameplay/BuyButtonMachine.h"
 #include "gameplay/Coins.h"
 #include "gameplay/LootManager.h"
 #include "store/User.h"
@@ -67,6 +65,16 @@ void UIMain::make() {
     Helpers::SetCanvasLayer(&gameObject(), CanvasManager::Layer::UI);
     if (Transform* layer = transform().parent()) Helpers::SetLayerRecursively(&gameObject(), layer->gameObject().layer());
     updateNextPrice();
+    listenToRecord();
+    updateVibrateIcon();
+    updateSoundIcon();
+    placeBars();
+    hideShopButtonUntilOffered();
+    if (sBuildDoubler && _doublerPlace) sBuildDoubler(*_doublerPlace);
+}
+
+void UIMain::listenToRecord() {
+    // Every purchase of a level 1 counts in its "bought" cell, which moves the price.
     if (User* me = Game::Me()) {
         ZorvaneRowPtr stats = me->loot_stats().get(1);
         _lootStatsRow = stats;
@@ -79,11 +87,6 @@ void UIMain::make() {
             [this](const std::string& column, const Value& value, bool changed) { coinsUpdate(column, value, changed); });
         if (_coins) _coins->setValue(static_cast<float>(Coins::balance()), TextTween::AnimationMode::Never);
     }
-    updateVibrateIcon();
-    updateSoundIcon();
-    placeBars();
-    hideShopButtonUntilOffered();
-    if (sBuildDoubler && _doublerPlace) sBuildDoubler(*_doublerPlace);
 }
 
 void UIMain::placeBars() {
@@ -184,13 +187,23 @@ void UIMain::tapHideSettings() {
 }
 
 void UIMain::slideSettings(float buttonHeight, float containerHeight) {
-    auto slide = [](RectTransform* rt, float height) {
+    // Whichever part is parked above the screen is switched off there: drawing it off screen
+    // costs as much as drawing it on.
+    auto slide = [](const Ref<GameObject>& part, float height) {
+        RectTransform* rt = rectOf(part);
         if (!rt) return;
         Tweens::kill(*rt);
-        Tweens::anchorPos(*rt, {rt->anchoredPosition.x, height}, kSlideTime)->setEase(Ease::Linear);
+        part->setActive(true);
+        TweenPtr t = Tweens::anchorPos(*rt, {rt->anchoredPosition.x, height}, kSlideTime)->setEase(Ease::Linear);
+        if (height >= kParkedHeight) {
+            Ref<GameObject> parked = part;
+            t->onComplete([parked] {
+                if (parked) parked->setActive(false);
+            });
+        }
     };
-    slide(rectOf(_settingsButton), buttonHeight);
-    slide(rectOf(_settingsContainer), containerHeight);
+    slide(_settingsButton, buttonHeight);
+    slide(_settingsContainer, containerHeight);
 }
 
 void UIMain::hideShopButtonUntilOffered() {

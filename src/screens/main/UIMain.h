@@ -92,6 +92,7 @@ public:
     void onDestroy() override;
 
 private:
+    void listenToRecord();
     void basicBuyUpdate(const std::string& column, const Value& value, bool changed);
     void coinsUpdate(const std::string& column, const Value& value, bool changed);
     void hideShopButtonUntilOffered();

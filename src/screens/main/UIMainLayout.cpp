@@ -125,10 +125,10 @@ GameObject* twinIcon(Button* row, const std::string& onName, const std::string& 
 
 void buildSettingsCard(UIMain& ui, UIMain* owner) {
     RectTransform* settings = ui._settingsButton->transform().parent()->gameObject().rectTransform();
-    Image* card = W::panel(settings, "settingsContainer", {0, 0}, {520, 690});
+    Image* card = W::panel(settings, "settingsContainer", {0, 0}, {520, 630});
     RectTransform* rt = card->rectTransform();
     // Right-aligned with the gear, hanging from the top edge.
-    W::place(rt, {0.5f, 1}, {0.5f, 1}, {0, 0}, {520, 690});
+    W::place(rt, {0.5f, 1}, {0.5f, 1}, {0, 0}, {520, 630});
     rt->pivot = {(520.0f - 65.0f) / 520.0f, 1};
     ui._settingsContainer = &card->gameObject();
 
@@ -153,8 +153,9 @@ void buildSettingsCard(UIMain& ui, UIMain* owner) {
     Button* privacy = settingsRow(&card->transform(), "privacyButton", "Privacy", ArtPaths::kIconLock, -520);
     privacy->onClick += [owner] { owner->tapPolicy(); };
 
-    // Parked above the screen until the gear is tapped.
+    // Parked above the screen (and switched off) until the gear is tapped.
     rt->anchoredPosition.y = UIMain::kParkedHeight;
+    card->gameObject().setActive(false);
 }
 
 void buildBottomArea(UIMain& ui, RectTransform* root) {

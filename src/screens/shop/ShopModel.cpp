@@ -20,7 +20,9 @@ GameObject* Make(const TypeRow& row, Transform* parent, glm::vec2 position, glm:
     image->raycastTarget = false;
     // A turn about the vertical axis, drawn as a horizontal squash; now and then, not always.
     Transform& t = image->transform();
+    // Neighbouring cards turn one after another, not all at once.
     auto s = Tweens::sequence();
+    s->appendInterval(0.35f * static_cast<float>(row.id() % 8));
     s->append(Tweens::localRotate(t, {0, 360, 0}, kTurnSeconds * 0.5f, RotateMode::FastBeyond360)->setEase(Ease::InOutQuad))
         ->appendInterval(kTurnSeconds)
         ->setLoops(-1);

@@ -9,6 +9,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeSelect.h"
@@ -103,6 +104,15 @@ void UIShop::onDestroy() {
     if (_sm) _sm->onFellAsleep.remove(_asleep);
 }
 
+void UIShop::update() {
+    // A gift video that fills while the shop stands open shows its offer without a reopening.
+    _sinceCheck += Time::deltaTime();
+    if (_sinceCheck < kRecheck) return;
+    _sinceCheck = 0;
+    if (_freebieArea && !_freebieArea->activeSelf() && _freebieType > 0 && AdPlayer::IsAvailable(kGiftPlacement))
+        updateFreeArea();
+}
+
 void UIShop::tapClose() {
     if (!gameObject().destroyPending()) gameObject().setActive(false);
 }
@@ -140,6 +150,11 @@ void UIShop::updateFreeArea() {
 void UIShop::tapFreebie() {
     // One gift video at a time: a second tap while it shows must not use up the offer.
     if (_watching) return;
+    // No video to show (it went while the shop stood open): the offer waits, unspent.
+    if (!AdPlayer::IsAvailable(kGiftPlacement)) {
+        updateFreeArea();
+        return;
+    }
     auto* platforms = Game::Get<PlatformManager>();
     if (!platforms || !platforms->nextEmtyPlatofmr()) {
         if (auto* loot = Game::Get<LootManager>()) loot->showNoSpace();

@@ -56,6 +56,7 @@ public:
     int freebieType() const { return _freebieType; }
     bool watchingGift() const { return _watching; }
 
+    void update() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
@@ -71,6 +72,8 @@ private:
     int _knownBest = 0;
     bool _made = false;
     bool _watching = false;
+    float _sinceCheck = 0;
+    static constexpr float kRecheck = 0.5f;
 };
 
 GameObject* buildUIShopLayout(Scene& scene, Transform* parent);

@@ -69,11 +69,9 @@ void UIShopChicklet::updatePrice() {
 }
 
 void UIShopChicklet::refreshBuyButton() {
-    if (!_buyButton) return;
+    if (!_buyGroup) return;
     bool afford = canAfford();
-    GameObject& button = _buyButton->gameObject();
-    auto* group = button.getComponent<CanvasGroup>();
-    if (!group) group = button.addComponent<CanvasGroup>();
+    CanvasGroup* group = _buyGroup.get();
     group->interactable = afford;
     group->blocksRaycasts = afford;
     group->alpha = afford ? 1.0f : 0.7f;
@@ -94,7 +92,7 @@ void UIShopChicklet::tapBuy() {
 
 void UIShopChicklet::StateLocked::enter() {
     MonoState::enter();
-    if (m->_buyButton) m->_buyButton->gameObject().setActive(false);
+    if (m->_buyGroup) m->_buyGroup->gameObject().setActive(false);
     User* me = Game::Me();
     if (!me) return;
     unlockRow = me->loot_stats().get(m->_type->getOrDefault<int32_t>("unlocked_by", 0));
@@ -111,7 +109,7 @@ void UIShopChicklet::StateLocked::exit() {
     MonoState::exit();
     if (unlockRow) unlockRow->onCellUpdate.remove(_handle);
     if (!m) return;
-    if (m->_buyButton) m->_buyButton->gameObject().setActive(true);
+    if (m->_buyGroup) m->_buyGroup->gameObject().setActive(true);
     ShopModel::SetSilhouette(m->_model.get(), false);
 }
 

@@ -15,6 +15,7 @@
 namespace vantrel {
 
 class Button;
+class CanvasGroup;
 class Image;
 class Scene;
 class Text;
@@ -30,6 +31,7 @@ public:
     // Set by the template.
     Ref<Text> _price;
     Ref<Button> _buyButton;
+    Ref<CanvasGroup> _buyGroup;  // the button's group (its holder)
     Ref<Text> _number;
     Ref<Text> _levelName;
     Ref<GameObject> _modelHolder;  // where the model goes

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "screens/shop/UIShopChicklet.h"
@@ -38,7 +39,10 @@ GameObject* buildUIShopChickletLayout(Scene& scene, Transform* parent) {
     price->fontStyle = FontStyle::Bold;
     price->alignment = TextAnchor::MiddleLeft;
 
-    Button* buy = W::primaryButton(root, "BuyButton", "Buy", {280, 0}, {230, 130});
+    // The buy button's group: pressable and fully opaque only while the price is covered.
+    RectTransform* buyGroup = W::element(root, "BuyGroup", {280, 0}, {230, 130});
+    auto* group = buyGroup->gameObject().addComponent<CanvasGroup>();
+    Button* buy = W::primaryButton(buyGroup, "BuyButton", "Buy", {0, 0}, {230, 130});
 
     RectTransform* lockedLook = W::element(root, "StateLocked", {280, 0}, {230, 130});
     Image* well = W::plainPanel(lockedLook, "Well", {0, 0}, {230, 130}, Colors::hex(0xE3E8F2), 36);
@@ -56,6 +60,7 @@ GameObject* buildUIShopChickletLayout(Scene& scene, Transform* parent) {
     rootObject->addComponentWith<UIShopChicklet>([&](UIShopChicklet& c) {
         c._price = price;
         c._buyButton = buy;
+        c._buyGroup = group;
         c._number = number;
         c._levelName = level;
         c._modelHolder = &holder->gameObject();

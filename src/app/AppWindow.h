@@ -1,0 +1,15 @@
+#pragma once
+// The window side of the game process.
+//
+//   writeFrameStats(path)  after a windowed run (--frame-stats FILE): writes the window's
+//                          frame statistics as one JSON object (see SdlBackend::frameStatsJson);
+//                          false, with a line on stderr, when the run had no window or the
+//                          file cannot be written.
+
+#include <string>
+
+namespace vantrel {
+
+bool writeFrameStats(const std::string& path);
+
+}  // namespace vantrel

@@ -1,0 +1,54 @@
+#include "engine/render/RenderUploadCache.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "engine/paint/SpriteTexture.h"
+
+namespace vantrel {
+
+RenderUploadCache::~RenderUploadCache() {
+    for (auto& [id, u] : _uploads) SDL_DestroyTexture(u.texture);
+}
+
+SDL_Texture* RenderUploadCache::get(const SpriteTexture& tex, uint64_t frame) {
+    auto it = _uploads.find(tex.id());
+    if (it != _uploads.end()) {
+        it->second.lastFrame = frame;
+        return it->second.texture;
+    }
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tex.width(),
+                                       tex.height());
+    if (!t) {
+        Debug::logError(std::string("Render: cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    const auto& p = tex.pixels();
+    std::vector<uint32_t> argb(static_cast<size_t>(tex.width()) * tex.height());
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = (uint32_t{p[i * 4 + 3]} << 24) | (uint32_t{p[i * 4 + 0]} << 16) | (uint32_t{p[i * 4 + 1]} << 8) |
+                  uint32_t{p[i * 4 + 2]};
+    SDL_UpdateTexture(t, nullptr, argb.data(), tex.width() * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    _uploads[tex.id()] = Upload{t, frame};
+    return t;
+}
+
+bool RenderUploadCache::evict(uint64_t frame) {
+    bool dropped = false;
+    for (auto it = _uploads.begin(); it != _uploads.end();) {
+        if (frame - it->second.lastFrame > kKeepUnusedFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _uploads.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,156 @@
+// The game in a real window under a private Xvfb display: closing the window (the window
+// manager's delete request) quits as the app quits: records written, "SessionEnd" logged,
+// exit code 0. Skipped where Xvfb is not installed.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#ifdef VANTREL_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& display, const std::string& log) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        if (FILE* f = std::fopen(log.c_str(), "w")) {
+            dup2(fileno(f), 1);
+            dup2(fileno(f), 2);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits up to `limit` for the child; its exit code, or -1 while it still runs.
+int waitExit(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+}
+
+#ifdef VANTREL_HAVE_X11
+// The top-level window named `name`, or 0.
+Window findWindow(Display* d, const char* name) {
+    Window root = DefaultRootWindow(d), parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* title = nullptr;
+        if (XFetchName(d, children[i], &title) && title) {
+            if (std::string(title) == name) found = children[i];
+            XFree(title);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user clicks the close button.
+void requestClose(Display* d, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+#endif
+
+}  // namespace
+
+TEST(WindowCloseTest, ClosingTheWindowQuitsAsTheAppQuits) {
+#ifndef VANTREL_HAVE_X11
+    GTEST_SKIP() << "built without X11";
+#else
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    vantrel::test::TempDir dir;
+    int n = 170 + static_cast<int>(getpid() % 60);
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
+    std::string display = ":" + std::to_string(n);
+    pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, display, dir.path() + "/xvfb.log");
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    } stopXvfb{xvfb};
+    Display* x = nullptr;
+    for (int i = 0; i < 100 && !x; ++i) {
+        x = XOpenDisplay(display.c_str());
+        if (!x) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(x, nullptr) << "Xvfb did not start on " << display;
+
+    fs::path data = fs::path(dir.path()) / "data";
+    pid_t game = spawn({VANTREL_EXE, "--data-dir", data.string(), "--size", "270x480"}, display, dir.path() + "/game.log");
+    struct Kill {
+        pid_t pid;
+        bool done = false;
+        ~Kill() {
+            if (!done) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } killGame{game};
+    // Boot has finished when analytics has logged the session's bucket test (or 8 s passed).
+    Window w = 0;
+    for (int i = 0; i < 400; ++i) {
+        if (!w) w = findWindow(x, "Vantrel");
+        if (w && readAll(data / "analytics.jsonl").find("\"Session\"") != std::string::npos &&
+            readAll(dir.path() + "/game.log").find("Bootstrap Complete") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_NE(w, 0u) << "no window named Vantrel; log:\n" << readAll(dir.path() + "/game.log");
+    requestClose(x, w);
+    int code = waitExit(game, 15s);
+    killGame.done = code >= 0;
+    XCloseDisplay(x);
+    ASSERT_EQ(code, 0) << readAll(dir.path() + "/game.log");
+    std::string analytics = readAll(data / "analytics.jsonl");
+    EXPECT_NE(analytics.find("\"SessionEnd\""), std::string::npos) << analytics;
+    bool records = fs::exists(data / "User") && !fs::is_empty(data / "User");
+    EXPECT_TRUE(records) << "the player's record was not written";
+#endif
+}
