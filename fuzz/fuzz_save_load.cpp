@@ -45,7 +45,8 @@ void readEverything(User& user) {
             }
         }
         tolerant([&] { (void)set.where("id", ">", 0).count(); });
-        tolerant([&] { (void)set.where("type", "in", Value::parse("[1,2,3]")).count(); });
+        static const Value kTypes = Value::parse("[1,2,3]");
+        tolerant([&] { (void)set.where("type", "in", kTypes).count(); });
         tolerant([&] { (void)set.max("id"); });
         tolerant([&] { (void)set.sum("amount"); });
         tolerant([&] { (void)set.sort("id"); });
