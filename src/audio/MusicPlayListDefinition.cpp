@@ -6,10 +6,14 @@
 #include "audio/RemoteAudioLoader.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
+#include "engine/scene/ResetRegistry.h"
 #include "gamedata/TypeRow.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {
+
+[[maybe_unused]] const bool kPlayListResets =
+    ResetRegistry::add("MusicPlayListDefinition", [] { MusicPlayListDefinition::ClearCache(); });
 
 namespace {
 

@@ -7,9 +7,12 @@
 #include "core/Game.h"
 #include "core/Helpers.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace vantrel {
+
+[[maybe_unused]] const bool kMusicPlayerResets = ResetRegistry::add("MusicPlayer", [] { MusicPlayer::ResetStatics(); });
 
 namespace {
 constexpr const char* kMusicPitch = "MusicPitch";

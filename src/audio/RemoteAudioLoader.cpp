@@ -10,12 +10,16 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "gamedata/TypeRow.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {
+
+[[maybe_unused]] const bool kRemoteAudioLoaderResets =
+    ResetRegistry::add("RemoteAudioLoader", [] { RemoteAudioLoader::ResetStatics(); });
 
 namespace {
 

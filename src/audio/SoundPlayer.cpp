@@ -7,9 +7,12 @@
 #include "core/Helpers.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace vantrel {
+
+[[maybe_unused]] const bool kSoundPlayerResets = ResetRegistry::add("SoundPlayer", [] { SoundPlayer::ResetStatics(); });
 
 bool SoundPlayer::SingletonExists() {
     if (!sSingleton) throw NotImplementedError("No SoundPlayer Exists!");
