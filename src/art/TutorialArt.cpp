@@ -4,7 +4,7 @@
 // holding two hand pictures, "hand1" (pressing, with tap rings) and "hand2" (lifted). Both put
 // the fingertip on the pointer's position, so turning and switching keep the tip in place.
 // "Ghost1": a see-through picture of a level-1 loot, the item a drag is shown with.
-// "TutorialBlocker": a dim layer (its child "dim") over the whole screen that catches every touch.
+// "TutorialBlocker": a dim layer over the whole screen that catches every touch.
 // None of the pointer's or ghost's images catch touches themselves.
 
 #include <cmath>
@@ -15,7 +15,6 @@
 #include "art/ArtStyle.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectLayout.h"
 
 namespace vantrel::art {
 
@@ -118,13 +117,11 @@ GameObject* buildGhost(Scene& scene, Transform* parent) {
 
 GameObject* buildBlocker(Scene& scene, Transform* parent) {
     GameObject* root = scene.createUIObject("TutorialBlocker", parent);
-    RectLayout::stretch(*root->rectTransform());
-    root->rectTransform()->sizeDelta = {0, 0};
-    // The dim sits on a child: the root gets a canvas of its own when it is put on a layer.
-    GameObject* dim = scene.createUIObject("dim", &root->transform());
-    RectLayout::stretch(*dim->rectTransform());
-    dim->rectTransform()->sizeDelta = {0, 0};
-    auto* image = dim->addComponent<Image>();
+    RectTransform* rt = root->rectTransform();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    auto* image = root->addComponent<Image>();
     image->color = Colors::withAlpha(Colors::hex(0x0B1030), 0.45f);
     image->raycastTarget = true;
     return root;
