@@ -3,7 +3,8 @@
 // "Pointer": a root "Pointer" with a child "rotator" (the part that turns toward the target)
 // holding two hand pictures, "hand1" (pressing, with tap rings) and "hand2" (lifted). Both put
 // the fingertip on the pointer's position, so turning and switching keep the tip in place.
-// "Ghost1": a see-through picture of a level-1 loot, the item a drag is shown with.
+// "Ghost1": a see-through picture of a level-1 loot, the item a drag is shown with; its
+// position is a little below the picture's centre, where a loot's platform is.
 // "TutorialBlocker": a dim layer over the whole screen that catches every touch.
 // None of the pointer's or ghost's images catch touches themselves.
 
@@ -108,6 +109,8 @@ GameObject* buildPointer(Scene& scene, Transform* parent) {
 GameObject* buildGhost(Scene& scene, Transform* parent) {
     GameObject* root = scene.createUIObject("Ghost1", parent);
     root->rectTransform()->sizeDelta = {200, 200};
+    // Placed on a platform's centre, the picture stands where a loot stands: a little above it.
+    root->rectTransform()->pivot = {0.5f, 0.2f};
     auto* image = root->addComponent<Image>();
     image->sprite = SpriteLibrary::load(ArtPaths::loot(1));
     image->color = Colors::withAlpha(Colors::white, 0.75f);

@@ -19,6 +19,14 @@ namespace vantrel {
     TapigatorButton::ResetStatics();
 });
 
+namespace {
+// Lays a fresh interface element out at once, so that a position given to it from now on is
+// kept by the layout rather than replaced by its anchored position.
+void placeNow(GameObject* g) {
+    if (RectTransform* rt = g->rectTransform()) RectLayout::place(*rt);
+}
+}  // namespace
+
 GameObject* TapigatorButton::GetOrCreatePointer(const std::string& name) {
     Ref<GameObject>& entry = sPointers[name];
     if (!entry || entry->destroyPending()) {
@@ -32,12 +40,14 @@ void TapigatorButton::PutOnTopMost(GameObject* g) {
     if (!g) return;
     Helpers::SetCanvasLayer(g, CanvasManager::Layer::TopMost);
     if (Transform* layer = g->transform().parent()) Helpers::SetLayerRecursively(g, layer->gameObject().layer());
+    placeNow(g);
 }
 
 void TapigatorButton::PutUnder(GameObject* g, GameObject* parent, bool worldPositionStays) {
     if (!g || !parent) return;
     g->transform().setParent(&parent->transform(), worldPositionStays);
     Helpers::SetLayerRecursively(g, parent->layer());
+    placeNow(g);
 }
 
 void TapigatorButton::ReleasePointer(GameObject* pointer, bool clear) {
