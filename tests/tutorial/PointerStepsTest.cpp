@@ -136,7 +136,13 @@ TEST_F(PointerSteps, ATapStepCountsPressesOnItsTargetOnlyAndAHeldPressOnce) {
     backend().mouseUp();
     frames(2);
     EXPECT_EQ(step->repeatsLeft(), 9);
-    for (int i = 0; i < 8; ++i) click(screenOf("Platform 1"));
+    // A finger held as long: one more.
+    backend().touchDown(0, screenOf("Platform 1"));
+    frames(30);
+    backend().touchUp(0, screenOf("Platform 1"));
+    frames(2);
+    EXPECT_EQ(step->repeatsLeft(), 8);
+    for (int i = 0; i < 7; ++i) click(screenOf("Platform 1"));
     EXPECT_EQ(callbacks, 0);
     EXPECT_TRUE(exists("TouchTracker"));
     click(screenOf("Platform 1"));
