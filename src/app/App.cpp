@@ -14,6 +14,7 @@
 #include "screens/doubler/AwayPayVideo.h"
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
+#include "screens/privacy/PrivacyPanel.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
 #include "audio/AudioDownload.h"
@@ -25,6 +26,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
@@ -72,6 +74,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
                    "certificates and host names are always verified");
+    cli.add_option("--time-zone", out.timeZone,
+                   "Run as if the device were set to this time zone (\"Europe/Berlin\"); a name the system's "
+                   "zone data lacks counts as a zone the device cannot name");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -116,6 +121,7 @@ void wirePresentation() {
 
 void wireBootServices(const AppOptions& options) {
     wirePresentation();
+    if (!options.timeZone.empty()) SystemInfo::useTimeZone(options.timeZone);
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
@@ -142,6 +148,7 @@ void buildMainScene(const AppOptions& options) {
     UIMain::Register();
     UIDoubler::Register();
     UIShop::Register();
+    PrivacyPanel::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
