@@ -78,7 +78,7 @@ Switch switchRow(RectTransform* content, const std::string& name, const std::str
 }  // namespace
 
 GameObject* buildPrivacyPanelLayout(Scene& scene, Transform* parent) {
-    W::Popup p = P::card(scene, parent, "PrivacyPanel", "Privacy", {940, 1320});
+    W::Popup p = P::card(scene, parent, "PrivacyPanel", "Privacy", {940, 1220});
     GameObject* root = &p.root->parent()->gameObject();
 
     Image* uidPill = W::insetPanel(p.content, "UID", {0, 0}, {0, 0});
@@ -88,9 +88,10 @@ GameObject* buildPrivacyPanelLayout(Scene& scene, Transform* parent) {
     Text* uid = W::bestFitLabel(uidBox, "UID:", 38, W::Palette::kInk, 18);
     uid->gameObject().setName("uidField");
 
-    P::paragraph(p.content, "Intro", "Choose what the game may do with your data.", 230, 90, 40, W::Palette::kMuted);
-    Switch ads = switchRow(p.content, "AdvertisingButton", "Personalised ads", "Ads chosen for you", 390);
-    Switch notifs = switchRow(p.content, "NotificationsButton", "Notifications", "Reminders and news", 610);
+    P::paragraph(p.content, "Intro", "You choose what the game may do with your data. Tap a line to switch it.", 240,
+                 110, 38, W::Palette::kMuted);
+    Switch ads = switchRow(p.content, "AdvertisingButton", "Personalised ads", "Ads chosen for you", 420);
+    Switch notifs = switchRow(p.content, "NotificationsButton", "Notifications", "Reminders and news", 635);
 
     Ref<GameObject> rootRef(root);
     auto panel = [rootRef]() -> PrivacyPanel* { return rootRef ? rootRef->getComponent<PrivacyPanel>() : nullptr; };
