@@ -53,6 +53,7 @@ protected:
         o.headless = true;
         o.dataDir = dataDir.path();
         o.endpoint = "ws://127.0.0.1:9/prod/";  // nobody listens: boot goes on offline
+        o.timeZone = "America/New_York";        // a zone without the privacy prompt
         wireBootServices(o);
         buildMainScene(o);
         // Idle play is tested without the ad player behind the away-pay popup's video: each

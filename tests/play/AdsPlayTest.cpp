@@ -33,7 +33,8 @@ protected:
         std::filesystem::remove(dir.path() + "/analytics.jsonl");
     }
     int run(std::vector<std::string> args) {
-        std::vector<std::string> all{"--headless", "--ads", "house", "--data-dir", dir.path(), "--endpoint", kNoServer};
+        std::vector<std::string> all{"--headless", "--ads", "house", "--data-dir", dir.path(), "--endpoint", kNoServer,
+                                     "--time-zone", kNoPromptZone};
         all.insert(all.end(), args.begin(), args.end());
         GameProcess game(all, dir.path() + "/game.log");
         int code = game.wait(30);
