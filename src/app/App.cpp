@@ -14,6 +14,7 @@
 #include "screens/doubler/AwayPayVideo.h"
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
+#include "screens/privacy/PrivacyPanel.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
 #include "audio/AudioDownload.h"
@@ -25,6 +26,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
@@ -75,6 +77,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
                    "certificates and host names are always verified");
     cli.add_flag("--skip-tutorial", out.skipTutorial,
                  "On a first start, mark the guided tutorial as seen without playing it (tests, scripts)");
+    cli.add_option("--time-zone", out.timeZone,
+                   "Run as if the device were set to this time zone (\"Europe/Berlin\"); a name the system's "
+                   "zone data lacks counts as a zone the device cannot name");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -119,6 +124,7 @@ void wirePresentation() {
 
 void wireBootServices(const AppOptions& options) {
     wirePresentation();
+    if (!options.timeZone.empty()) SystemInfo::useTimeZone(options.timeZone);
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
@@ -145,6 +151,7 @@ void buildMainScene(const AppOptions& options) {
     UIMain::Register();
     UIDoubler::Register();
     UIShop::Register();
+    PrivacyPanel::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
