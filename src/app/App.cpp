@@ -14,6 +14,7 @@
 #include "screens/doubler/AwayPayVideo.h"
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
+#include "screens/rating/RatingsPanel.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
 #include "audio/AudioDownload.h"
@@ -142,6 +143,7 @@ void buildMainScene(const AppOptions& options) {
     UIMain::Register();
     UIDoubler::Register();
     UIShop::Register();
+    RatingsPanel::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
