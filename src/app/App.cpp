@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BuildSettings.h"
 #include "app/AudioSetup.h"
 #include "ads/AdsBoot.h"
 #include "app/AppWindow.h"
@@ -14,6 +15,7 @@
 #include "screens/doubler/AwayPayVideo.h"
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
+#include "screens/console/ConsoleToggle.h"
 #include "screens/rating/RatingsPanel.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
@@ -149,6 +151,9 @@ void buildMainScene(const AppOptions& options) {
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
     addMainMusicContext(*root);
+#if VANTREL_DEV_TOOLS
+    installDevConsole(scene);
+#endif
 }
 
 int runApp(const AppOptions& options) {

@@ -73,7 +73,7 @@ void stars(Scene& scene, Transform& panel) {
 GameObject* build(Scene& scene, Transform* parent) {
     namespace P = PopupParts;
     GameObject* root = P::root(scene, RatingsPanel::kTemplate, parent, 0.7f);
-    Image* card = P::panel(scene, root->transform(), {900, 1120}, {0, -40});
+    Image* card = P::panel(scene, root->transform(), {900, 1040}, {0, -30});
     Transform& pt = card->transform();
     Image* icon = appIcon(scene, pt);
     Text* title = P::label(scene, pt, "Title", RatingsPanel::kTitle, 80, {820, 130}, {0, 280}, P::kInk, true);
