@@ -129,6 +129,9 @@ void wireBootServices(const AppOptions& options) {
 void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
     registerArt();
+#if VANTREL_DEV_TOOLS
+    installDevConsole(scene);  // first, so that the console also shows how the game started
+#endif
     buildAudioPlayers(scene);
     if (options.gallery) {
         buildGallery(scene);
@@ -151,9 +154,6 @@ void buildMainScene(const AppOptions& options) {
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
     addMainMusicContext(*root);
-#if VANTREL_DEV_TOOLS
-    installDevConsole(scene);
-#endif
 }
 
 int runApp(const AppOptions& options) {

@@ -105,6 +105,11 @@ TEST_F(ConsoleTest, MessagesFromOtherThreadsJoinOnTheMainThread) {
     EXPECT_EQ(lines[0], "[Warning] from a worker 2");
     EXPECT_EQ(lines[2], "[Warning] from a worker 0");
     EXPECT_EQ(lines[3], "[Log] before");
+
+    std::thread([] { Debug::logError("late worker"); }).join();
+    Debug::log("after");
+    EXPECT_EQ(ConsoleLog::Lines()[0], "[Log] after");
+    EXPECT_EQ(ConsoleLog::Lines()[1], "[Error] late worker") << "what came first stays below";
 }
 
 TEST_F(ConsoleTest, TheBackquoteKeyMakesHidesAndShowsTheConsole) {

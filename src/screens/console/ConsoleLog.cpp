@@ -59,7 +59,11 @@ void ConsoleLog::Attach() {
     if (s.attached) return;
     s.attached = true;
     s.handle = Debug::logMessageReceived().add(
-        [](const std::string& message, const std::string& /*stackTrace*/, LogType type) { add(message, type); });
+        [](const std::string& message, const std::string& /*stackTrace*/, LogType type) {
+            // What other threads logged before this message goes below it.
+            Drain();
+            add(message, type);
+        });
     Debug::setOffThreadReceiver([](const std::string& message, LogType type) {
         Pending& p = pending();
         std::lock_guard<std::mutex> hold(p.lock);
