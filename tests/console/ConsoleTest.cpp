@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/MainScene.h"
+#include "engine/paint/TextFont.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -72,6 +73,15 @@ TEST_F(ConsoleTest, NewestFirstWithTheKindOfEachMessageAndNoStackTrace) {
     EXPECT_EQ(lines[2], "[Assert] assert");
     EXPECT_EQ(lines[3], "[Log] plain");
     EXPECT_FALSE(console->_text->supportRichText) << "a message shows as it was logged";
+}
+
+TEST_F(ConsoleTest, ItsTextIsSetInTheMonospacedFace) {
+    UIConsole* console = UIConsole::Make();
+    ASSERT_EQ(console->_text->fontStyle, FontStyle::Mono);
+    TextFont* mono = TextFont::get(FontStyle::Mono);
+    ASSERT_NE(mono, nullptr) << "the face ships with the build";
+    EXPECT_FLOAT_EQ(mono->advance(U'i'), mono->advance(U'W')) << "columns line up";
+    EXPECT_NE(TextFont::get(FontStyle::Normal)->advance(U'i'), TextFont::get(FontStyle::Normal)->advance(U'W'));
 }
 
 TEST_F(ConsoleTest, KeepsTheNewest200LinesAndCutsLongOnesOnACharacterBoundary) {

@@ -32,7 +32,7 @@ GameObject* build(Scene& scene, Transform* parent) {
     auto* card = root->addComponent<Image>();
     card->sprite = UISprites::roundedPanel(24);
     card->type = Image::Type::Sliced;
-    card->color = Colors::withAlpha(Colors::hex(0x0A0E1E), 0.82f);
+    card->color = Colors::withAlpha(Colors::hex(0x0A0E1E), 0.86f);
     card->raycastTarget = false;
 
     GameObject* header = scene.createUIObject("Header", &root->transform());
@@ -59,7 +59,8 @@ GameObject* build(Scene& scene, Transform* parent) {
     bt->sizeDelta = {-2 * kPadding, -(2 * kPadding + kHeader)};
     bt->anchoredPosition = {0, -kHeader * 0.5f};
     auto* text = body->addComponent<Text>();
-    text->fontSize = 28;
+    text->fontSize = 27;
+    text->fontStyle = FontStyle::Mono;
     text->color = Colors::hex(0xE6EAF4);
     text->alignment = TextAnchor::UpperLeft;
     text->horizontalOverflow = HorizontalWrapMode::Wrap;
