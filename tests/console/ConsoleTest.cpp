@@ -123,7 +123,10 @@ TEST_F(ConsoleTest, MessagesFromOtherThreadsJoinOnTheMainThread) {
 }
 
 TEST_F(ConsoleTest, TheBackquoteKeyMakesHidesAndShowsTheConsole) {
-    auto* toggle = scene().createObject("ConsoleToggle")->addComponent<ConsoleToggle>();
+    installDevConsole(scene());
+    auto* toggle = scene().findObjectOfType<ConsoleToggle>();
+    ASSERT_NE(toggle, nullptr);
+    Debug::log("before the first press");
     frames(1);
     EXPECT_EQ(scene().findObjectOfType<UIConsole>(), nullptr) << "nothing before the key";
 
@@ -137,6 +140,8 @@ TEST_F(ConsoleTest, TheBackquoteKeyMakesHidesAndShowsTheConsole) {
     ASSERT_NE(console, nullptr);
     EXPECT_TRUE(console->gameObject().activeInHierarchy());
     EXPECT_TRUE(onTopMost(console->gameObject()));
+    EXPECT_NE(shown(*console).find("[Log] before the first press\n"), std::string::npos)
+        << "a dev build collects lines from the start";
 
     backend().keyDown(KeyCode::BackQuote);
     frames(2);
