@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BuildSettings.h"
 #include "app/AudioSetup.h"
 #include "ads/AdsBoot.h"
 #include "app/AppWindow.h"
@@ -15,6 +16,8 @@
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
 #include "screens/privacy/PrivacyPanel.h"
+#include "screens/console/ConsoleToggle.h"
+#include "screens/rating/RatingsPanel.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
 #include "audio/AudioDownload.h"
@@ -135,6 +138,9 @@ void wireBootServices(const AppOptions& options) {
 void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
     registerArt();
+#if VANTREL_DEV_TOOLS
+    installDevConsole(scene);  // first, so that the console also shows how the game started
+#endif
     buildAudioPlayers(scene);
     if (options.gallery) {
         buildGallery(scene);
@@ -152,6 +158,7 @@ void buildMainScene(const AppOptions& options) {
     UIDoubler::Register();
     UIShop::Register();
     PrivacyPanel::Register();
+    RatingsPanel::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();

@@ -16,15 +16,22 @@ namespace {
 constexpr int kReferencePixels = 64;
 const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 
-const char* fileName(FontStyle s) { return s == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
+const char* fileName(FontStyle s) {
+    switch (s) {
+        case FontStyle::Bold: return "DejaVuSans-Bold.ttf";
+        case FontStyle::Mono: return "DejaVuSansMono.ttf";
+        case FontStyle::Normal: break;
+    }
+    return "DejaVuSans.ttf";
+}
 
 struct Slot {
     std::unique_ptr<TextFont> font;
     bool tried = false;
 };
 Slot& slot(FontStyle s) {
-    static Slot slots[2];
-    return slots[s == FontStyle::Bold ? 1 : 0];
+    static Slot slots[3];
+    return slots[static_cast<int>(s)];
 }
 
 // The coverage channel of a rendered surface, cropped to its ink.
