@@ -16,7 +16,7 @@
 #include "screens/main/UIMain.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
-#include "audio/AudioDownload.h"
+#include "engine/platform/HttpDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
@@ -204,7 +204,7 @@ int runApp(const AppOptions& options) {
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
-    AudioDownload::shutdown();
+    HttpDownload::shutdown();
     return exitCode;
 }
 

@@ -43,6 +43,7 @@ namespace vantrel {
 
 class Image;
 class VideoStream;
+struct VideoFrame;
 
 class VideoPlayer : public Component {
 public:
@@ -83,7 +84,8 @@ public:
     void pause();
     // Back to the start and not playing (stays prepared).
     void stop();
-    bool isPlaying() const { return _playing; }
+    // Playing and not hidden.
+    bool isPlaying() const;
 
     bool failed() const { return _failed; }
     const std::string& error() const { return _error; }
@@ -111,16 +113,22 @@ public:
     VideoPlayer();
     ~VideoPlayer() override;
     void update() override;
-    void onEnable() override;
-    void onDisable() override;
     void onDestroy() override;
 
+    // Blocks until the worker has the next frame ready, has finished or failed, or
+    // `maxSeconds` of real time passed; true when a frame is ready. For tools and tests that
+    // step the game clock by hand faster than the worker decodes.
+    bool waitForDecoder(double maxSeconds = 10);
+
 private:
-    void reset();
-    void startStream(std::string bytesOrPath, bool isBytes);
+    void restart(bool announce);
+    void dropStream();
     void fail(const std::string& why);
-    void showFrame();
+    void poll();
     void takeDueFrames();
+    void show(VideoFrame& picture);
+    void showStill();
+    glm::ivec2 shownSize() const;
 
     std::string _url;
     bool _isFile = false;
@@ -128,10 +136,12 @@ private:
     bool _targetSet = false;
     SpritePtr _still;
     SpritePtr _frame;
+    std::shared_ptr<SpriteTexture> _texture;
     glm::ivec2 _outputSize{0, 0};
+    glm::ivec2 _askedSize{0, 0};
     std::shared_ptr<VideoStream> _stream;
-    uint64_t _generation = 0;  // tells apart answers of an older source
-    bool _preparing = false;
+    bool _awaitFirst = false;  // the next frame from the worker is the first of a stream
+    bool _announce = false;  // raise prepareCompleted when the first frame comes
     bool _prepared = false;
     bool _playing = false;
     bool _playWhenPrepared = false;
@@ -139,6 +149,9 @@ private:
     std::string _error;
     glm::ivec2 _videoSize{0, 0};
     double _frameRate = 0;
+    double _clock = 0;      // stream time reached by the game clock
+    double _shownAt = 0;    // stream time of the frame on show
+    double _loopStart = 0;  // stream time where its pass began
     double _time = 0;
     long _framesShown = 0;
     int _loops = 0;
