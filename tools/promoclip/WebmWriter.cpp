@@ -72,15 +72,15 @@ WebmWriter::~WebmWriter() {
 
 std::string WebmWriter::codec() const { return _impl->codec ? _impl->codec->name : ""; }
 
-bool WebmWriter::open(const std::string& path, glm::ivec2 size, int fps, std::string& error) {
+bool WebmWriter::open(const std::string& path, glm::ivec2 size, int fps, const std::string& codec,
+                      std::string& error) {
     Impl& w = *_impl;
     w.path = path;
     w.partPath = path + ".part";
     w.size = size;
-    w.codec = avcodec_find_encoder_by_name("libvpx");
-    if (!w.codec) w.codec = avcodec_find_encoder_by_name("libvpx-vp9");
+    w.codec = avcodec_find_encoder_by_name(codec == "vp9" ? "libvpx-vp9" : "libvpx");
     if (!w.codec) {
-        error = "the libraries have no VP8 or VP9 encoder";
+        error = "the libraries have no " + codec + " encoder";
         return false;
     }
     int code = avformat_alloc_output_context2(&w.format, nullptr, "webm", w.partPath.c_str());

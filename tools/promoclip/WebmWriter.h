@@ -1,9 +1,8 @@
 #pragma once
-// Writes RGBA frames into a WebM file with VP8 (libvpx through libavcodec; VP9 when the
-// libraries have no VP8 encoder). FFmpeg's headers stay in WebmWriter.cpp.
+// Writes RGBA frames into a WebM file with VP8 or VP9 (libvpx through libavcodec). FFmpeg's headers stay in WebmWriter.cpp.
 //
 //   WebmWriter out;
-//   if (!out.open("promo.webm", {540, 300}, 30, error)) ...
+//   if (!out.open("promo.webm", {540, 300}, 30, "vp8", error)) ...
 //   out.write(rgba, error);   // width x height x 4 bytes, top row first, once per frame
 //   out.finish(error);        // the file appears only now, whole
 
@@ -19,7 +18,8 @@ public:
     WebmWriter();
     ~WebmWriter();
 
-    bool open(const std::string& path, glm::ivec2 size, int fps, std::string& error);
+    // `codec` "vp8" or "vp9".
+    bool open(const std::string& path, glm::ivec2 size, int fps, const std::string& codec, std::string& error);
     bool write(const std::vector<uint8_t>& rgba, std::string& error);
     bool finish(std::string& error);
     // The encoder in use ("libvpx", "libvpx-vp9").

@@ -1,6 +1,6 @@
 // promoclip renders the promotion clip of the game from its own art into a WebM file:
 //
-//   promoclip OUT.webm [--size 540x300] [--fps 30] [--seconds 3]
+//   promoclip OUT.webm [--size 540x300] [--fps 30] [--seconds 3] [--codec vp8|vp9]
 //
 // The art is drawn by the engine's offscreen renderer frame by frame on a headless engine, so
 // the clip is the same on every machine and no video needs to be kept in the repository.
@@ -22,7 +22,7 @@ using namespace vantrel;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: promoclip OUT.webm [--size WxH] [--fps N] [--seconds S]\n");
+    std::fprintf(stderr, "usage: promoclip OUT.webm [--size WxH] [--fps N] [--seconds S] [--codec vp8|vp9]\n");
     return 2;
 }
 
@@ -34,14 +34,16 @@ int main(int argc, char** argv) {
     glm::ivec2 size{540, 300};
     int fps = 30;
     double seconds = 3;
+    std::string codec = "vp8";
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string key = argv[i], value = argv[i + 1];
         if (key == "--size" && std::sscanf(value.c_str(), "%dx%d", &size.x, &size.y) == 2) continue;
         if (key == "--fps" && (fps = std::atoi(value.c_str())) > 0) continue;
         if (key == "--seconds" && (seconds = std::atof(value.c_str())) > 0) continue;
+        if (key == "--codec" && (value == "vp8" || value == "vp9") && !(codec = value).empty()) continue;
         return usage();
     }
-    if (size.x < 16 || size.y < 16 || size.x > 4096 || size.y > 4096 || size.x % 2 || size.y % 2 || fps > 120)
+    if (size.x < 16 || size.y < 16 || size.x > 8192 || size.y > 8192 || size.x % 2 || size.y % 2 || fps > 120)
         return usage();
 
     Engine::reset();
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
     }
     WebmWriter writer;
     std::string error;
-    if (!writer.open(out, size, fps, error)) {
+    if (!writer.open(out, size, fps, codec, error)) {
         std::fprintf(stderr, "promoclip: %s\n", error.c_str());
         return 1;
     }
