@@ -29,6 +29,7 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
 #include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeDataLoader.h"
@@ -120,6 +121,8 @@ void wireBootServices(const AppOptions& options) {
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
     wireRemoteAudio();
+    // Promotion videos on the game server ("/video/...") come from the gateway's host too.
+    VideoPlayer::SetServerBase(Gateway::Endpoint());
     wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
