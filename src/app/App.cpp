@@ -23,13 +23,13 @@
 #include "engine/Engine.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Text.h"
-#include "engine/video/VideoPlayer.h"
 #include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeDataLoader.h"
@@ -121,7 +121,7 @@ void wireBootServices(const AppOptions& options) {
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
     wireRemoteAudio();
-    // Promotion videos on the game server ("/video/...") come from the gateway's host too.
+    // Promotion videos named by a server path ("/video/promo.webm") come from the same server.
     VideoPlayer::SetServerBase(Gateway::Endpoint());
     wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }

@@ -193,8 +193,9 @@ void VideoPlayer::update() {
         _askedSize = size;
         _stream->setOutputSize(size);
     }
+    _stream->setLooping(isLooping);
     if (_playing) {
-        _clock += Time::deltaTimeExact();
+        _clock += useUnscaledTime ? double(Time::unscaledDeltaTime()) : Time::deltaTimeExact();
         takeDueFrames();
     }
 }
