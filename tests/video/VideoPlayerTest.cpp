@@ -177,6 +177,17 @@ TEST_F(VideoTest, FramesFollowTheGameClockAndLoop) {
     // Converted at the size it is shown at.
     image->rectTransform()->sizeDelta = {270, 150};
     ASSERT_TRUE(stepUntil(player, [&] { return player->currentFrame()->pixelSize() == glm::vec2(270, 150); }, 60));
+
+    // Stopped: back on the first frame, still prepared, and nothing more is announced.
+    long shown = player->framesShown();
+    player->stop();
+    EXPECT_FALSE(player->isPlaying());
+    ASSERT_TRUE(stepUntil(player, [&] { return player->framesShown() == shown + 1; }, 60));
+    frames(30);
+    EXPECT_EQ(player->framesShown(), shown + 1);
+    EXPECT_EQ(player->time(), 0.0);
+    EXPECT_TRUE(player->isPrepared());
+    EXPECT_EQ(prepared, 1);
 }
 
 TEST_F(VideoTest, AVideoThatDoesNotLoopStopsOnItsLastFrame) {
