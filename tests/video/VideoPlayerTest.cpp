@@ -335,6 +335,16 @@ TEST_F(VideoTest, DownloadsFromTheServerOnceAndThenPlaysTheKeptCopy) {
     EXPECT_EQ(image->sprite, still);
     EXPECT_FALSE(fs::exists(VideoPlayer::CacheFile("/video/missing.webm"))) << "nothing kept for a failure";
 
+    // A kept copy that is damaged is downloaded again and kept anew.
+    std::ofstream(VideoPlayer::CacheFile("/video/promo.webm"), std::ios::binary) << "not a video any more";
+    prepared = 0;
+    logs.clear();
+    VideoPlayer* redone = load("/video/promo.webm");
+    EXPECT_TRUE(redone->isPrepared()) << redone->error();
+    EXPECT_TRUE(logs.contains("(download)"));
+    EXPECT_EQ(gets("promo.webm"), 2);
+    EXPECT_EQ(*FileSystem::readFile(VideoPlayer::CacheFile("/video/promo.webm")), bytesOf(kPromo));
+
     // With the server gone, the kept copy plays.
     server->terminate();
     prepared = 0;
