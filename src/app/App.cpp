@@ -20,13 +20,14 @@
 #include "screens/rating/RatingsPanel.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
-#include "audio/AudioDownload.h"
+#include "engine/platform/HttpDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
 #include "engine/Engine.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/SystemInfo.h"
@@ -132,6 +133,8 @@ void wireBootServices(const AppOptions& options) {
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
     wireRemoteAudio();
+    // Promotion videos named by a server path ("/video/promo.webm") come from the same server.
+    VideoPlayer::SetServerBase(Gateway::Endpoint());
     wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
@@ -223,7 +226,7 @@ int runApp(const AppOptions& options) {
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
-    AudioDownload::shutdown();
+    HttpDownload::shutdown();
     return exitCode;
 }
 
