@@ -194,7 +194,7 @@ void VideoPlayer::update() {
         _stream->setOutputSize(size);
     }
     if (_playing) {
-        _clock += Time::deltaTimeExact();
+        _clock += useUnscaledTime ? double(Time::unscaledDeltaTime()) : Time::deltaTimeExact();
         takeDueFrames();
     }
 }

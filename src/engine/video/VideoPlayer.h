@@ -71,6 +71,9 @@ public:
     void setOutputSize(glm::ivec2 size) { _outputSize = size; }
 
     bool isLooping = true;
+    // Paced by the unscaled clock instead: for a video that plays while the game's time stands
+    // still (a full-screen ad over the game).
+    bool useUnscaledTime = false;
 
     // Opens the source and decodes its first frame in the background; prepareCompleted follows
     // in a later frame. Calling it again while prepared or preparing does nothing; after a
