@@ -17,6 +17,7 @@ namespace vantrel {
 namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
+constexpr size_t kScalerSlack = 64;
 
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};
@@ -135,9 +136,11 @@ struct VideoDecoder::Impl {
 
     AVStream* videoStream() const { return demuxer.format->streams[stream]; }
 
-    // Reads the whole file once: every packet must read, and the video must reach (nearly) the
-    // duration the container states.
+    // Reads the whole file once: every packet must read, none may be missing (a stretch of
+    // several frame lengths without one is a damaged part the reader skipped), and the video
+    // must reach (nearly) the duration the container states.
     bool check(VideoInfo& info, std::string& error) {
+        const double frameLength = 1.0 / frameRate;
         double lastEnd = 0;
         long count = 0;
         for (;;) {
@@ -151,9 +154,15 @@ struct VideoDecoder::Impl {
                 ++count;
                 int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
                 if (pts != AV_NOPTS_VALUE) {
-                    double end = static_cast<double>(pts - startPts + std::max<int64_t>(packet->duration, 0)) *
-                                 av_q2d(timeBase);
-                    lastEnd = std::max(lastEnd, end);
+                    double at = static_cast<double>(pts - startPts) * av_q2d(timeBase);
+                    if (at - lastEnd > 4 * frameLength + 1e-6) {
+                        av_packet_unref(packet);
+                        error = "damaged: no frames from " + std::to_string(lastEnd) + " s to " + std::to_string(at) + " s";
+                        return false;
+                    }
+                    double length = packet->duration > 0 ? static_cast<double>(packet->duration) * av_q2d(timeBase)
+                                                         : frameLength;
+                    lastEnd = std::max(lastEnd, at + length);
                 }
             }
             av_packet_unref(packet);
@@ -166,7 +175,7 @@ struct VideoDecoder::Impl {
                             ? static_cast<double>(demuxer.format->duration) / AV_TIME_BASE
                             : 0;
         // A frame's worth of slack and a tenth: containers round their stated duration.
-        if (stated > 0 && lastEnd + 1.0 / frameRate < stated * 0.9) {
+        if (stated > 0 && lastEnd + frameLength < stated * 0.9) {
             error = "truncated: ends at " + std::to_string(lastEnd) + " s of " + std::to_string(stated) + " s";
             return false;
         }
@@ -325,10 +334,13 @@ VideoDecoder::Result VideoDecoder::next(VideoFrame& out, glm::ivec2 size, std::s
     out.width = ow;
     out.height = oh;
     out.time = d.frameTime();
-    out.rgba.resize(static_cast<size_t>(ow) * oh * 4);
+    // The converter's vector code may store a little past the last pixel.
+    const size_t pixels = static_cast<size_t>(ow) * oh * 4;
+    out.rgba.resize(pixels + kScalerSlack);
     uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
     int strides[4] = {ow * 4, 0, 0, 0};
     sws_scale(d.scaler, f->data, f->linesize, 0, f->height, planes, strides);
+    out.rgba.resize(pixels);
     av_frame_unref(f);
     return Result::Frame;
 }
