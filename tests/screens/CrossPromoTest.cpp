@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "ads/HousePromos.h"
 #include "app/MainScene.h"
 #include "art/Art.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/FileSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -23,6 +20,7 @@
 #include "screens/promo/CrossPromoPick.h"
 #include "screens/promo/UICrossPromo.h"
 #include "support/TestSupport.h"
+#include "support/TinyVideo.h"
 
 using namespace vantrel;
 
@@ -39,26 +37,6 @@ Value promoRow(int id, const std::string& product, int weight, float playTime = 
             {"creative_id", product + "-v1"},
             {"android_link", "https://play.google.com/store/apps/details?id=studio.vantrelgames." + product},
             {"ios_link", "https://apps.apple.com/app/" + product}};
-}
-
-// A small real video the player's decoder opens: YUV4MPEG2, 64 x 36, 30 frames a second, a
-// grey that brightens frame by frame.
-std::string clip(int frames = 12) {
-    const int w = 64, h = 36;
-    std::string out = "YUV4MPEG2 W64 H36 F30:1 Ip A1:1 C420jpeg\n";
-    for (int f = 0; f < frames; ++f) {
-        out += "FRAME\n";
-        out.append(static_cast<size_t>(w * h), static_cast<char>(40 + f * 15));
-        out.append(static_cast<size_t>(w * h / 2), static_cast<char>(128));
-    }
-    return out;
-}
-
-// What the player finds in its disk cache for a source, as if downloaded before.
-void plant(const std::string& source, const std::string& bytes) {
-    std::string file = VideoPlayer::CacheFile(source);
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    ASSERT_TRUE(FileSystem::writeFileAtomic(file, bytes));
 }
 
 Value table(std::initializer_list<Value> rows) {
@@ -84,7 +62,7 @@ protected:
         // Nothing listens there: a video the cache does not hold fails to download.
         VideoPlayer::SetServerBase("http://127.0.0.1:9");
         for (const char* product : {"pebbleharbor", "mossandmortar", "skywardbakery"})
-            plant(std::string("/video/") + product + ".webm", clip());
+            test::plantVideo(std::string("/video/") + product + ".webm", test::tinyVideo());
     }
     void TearDown() override {
         Engine::reset();
@@ -301,7 +279,7 @@ TEST_F(CrossPromoTest, ATapLogsThePromotionAndOpensItsStorePage) {
 }
 
 TEST_F(CrossPromoTest, AVideoThatDoesNotDecodeShowsTheStillPictureAndStaysLoading) {
-    plant("/video/pebbleharbor.webm", "not a video at all");
+    test::plantVideo("/video/pebbleharbor.webm", "not a video at all");
     promos(table({promoRow(2, "pebbleharbor", 1)}));
     test::LogCapture log;
     makePanel();
