@@ -48,7 +48,7 @@ public:
     static inline std::function<GameObject*()> sMakeShop;
     static inline std::function<void(GameObject& shopButton)> sAttachShopButton;
     static inline std::function<void(GameObject& place)> sBuildDoubler;
-    // Fills the settings card's place for the cross-promotion panel (540 x 440 units).
+    // Fills the settings card's place for the cross-promotion panel (480 x 410 units).
     static inline std::function<void(GameObject& place)> sBuildCrossPromo;
     static inline std::function<void()> sOpenPrivacyPanel;
 

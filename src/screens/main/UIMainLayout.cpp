@@ -126,7 +126,7 @@ GameObject* twinIcon(Button* row, const std::string& onName, const std::string& 
 void buildSettingsCard(UIMain& ui, UIMain* owner) {
     RectTransform* settings = ui._settingsButton->transform().parent()->gameObject().rectTransform();
     // The switches, then the place of the cross-promotion panel under them.
-    const glm::vec2 size{600, 1100};
+    const glm::vec2 size{520, 1040};
     Image* card = W::panel(settings, "settingsContainer", {0, 0}, size);
     RectTransform* rt = card->rectTransform();
     // Right-aligned with the gear, hanging from the top edge.
@@ -155,8 +155,8 @@ void buildSettingsCard(UIMain& ui, UIMain* owner) {
     Button* privacy = settingsRow(&card->transform(), "privacyButton", "Privacy", ArtPaths::kIconLock, -520);
     privacy->onClick += [owner] { owner->tapPolicy(); };
 
-    RectTransform* promo = W::place(W::element(&card->transform(), "crossPromo"), {0.5f, 1}, {0.5f, 1}, {0, -850},
-                                    {540, 440});
+    RectTransform* promo = W::place(W::element(&card->transform(), "crossPromo"), {0.5f, 1}, {0.5f, 1}, {0, -805},
+                                    {480, 410});
     ui._crossPromoPlace = &objectOf(promo);
 
     // Parked above the screen (and switched off) until the gear is tapped.

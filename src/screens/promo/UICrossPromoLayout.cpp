@@ -1,8 +1,8 @@
 // The cross-promotion panel's layout, in canvas units; it stretches over the place it is put
-// in (the main screen's settings card gives it 540 x 440):
+// in (the main screen's settings card gives it 480 x 410):
 //
 //   "More games"        the heading
-//   VideoContainer      the video, 540 x 300 at the reference size, on a dark frame that also
+//   VideoContainer      the video (9:5, as the promotion clips), on a dark frame that also
 //                       shows while the video prepares
 //   GameName            the promoted game's name
 //
@@ -27,9 +27,8 @@ namespace {
 namespace W = Widgets;
 
 constexpr float kHeadingHeight = 70.0f;
-constexpr float kVideoHeight = 300.0f;
+constexpr float kVideoHeight = 270.0f;
 constexpr float kNameHeight = 70.0f;
-constexpr glm::ivec2 kVideoPixels{540, 300};
 
 RectTransform* band(RectTransform* root, const std::string& name, float top, float height) {
     return W::place(W::element(root, name), {0, 1}, {1, 1}, {0, -top - height * 0.5f}, {0, height});
@@ -60,8 +59,8 @@ void buildPanel(UICrossPromo& ui, RectTransform* root) {
     RectTransform* element = W::fill(W::element(hidden, "VideoImage"));
     Image* image = element->gameObject().addComponent<Image>();
     image->raycastTarget = false;
+    // Frames are converted at the size they are shown (the player measures its image).
     VideoPlayer* player = element->gameObject().addComponent<VideoPlayer>();
-    player->setOutputSize(kVideoPixels);
     ui._videoPlayer = player;
 
     Text* name = W::bestFitLabel(band(root, "Name", kHeadingHeight + kVideoHeight, kNameHeight), "", 42,
