@@ -35,7 +35,8 @@ build() {
 }
 
 # Every parser of outside input has a libFuzzer target; run each for a few seconds on a copy
-# of its seed corpus (fuzz/corpus/<name>; the server's in server/fuzz/corpus). Needs Clang.
+# of its seed corpus (fuzz/corpus/<name>, and build/fuzz/fuzz/corpus/<name> for seeds the build
+# makes; the server's in server/fuzz/corpus). Needs Clang.
 fuzz_briefly() {
   local seconds="${1:-3}"
   command -v clang++ >/dev/null || { echo "clang++ not found: fuzz targets skipped"; return 0; }
@@ -47,7 +48,7 @@ fuzz_briefly() {
     [ -x "$target" ] || continue
     local name; name=$(basename "$target"); name=${name#fuzz_}
     local seeds=()
-    for d in fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
+    for d in fuzz/corpus/$name build/fuzz/fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
     [[ "$target" == build/fuzz/server/* ]] && [ -d server/fuzz/corpus ] && seeds+=(server/fuzz/corpus)
     mkdir -p "$work/$name"
     if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \

@@ -1,11 +1,11 @@
 #include "audio/AudioLoadAssistant.h"
 
-#include "engine/platform/HttpDownload.h"
 #include "audio/RemoteAudioLoader.h"
 #include "core/Game.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/HttpDownload.h"
 #include "engine/platform/Log.h"
 
 namespace vantrel {

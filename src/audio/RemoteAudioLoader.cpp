@@ -1,15 +1,14 @@
 #include "audio/RemoteAudioLoader.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "engine/platform/HttpDownload.h"
 #include "audio/AudioLoadAssistant.h"
 #include "core/Helpers.h"
 #include "engine/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/HttpDownload.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Scene.h"

@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/paint/SpriteTexture.h"
+#include "engine/platform/DownloadCache.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -22,6 +23,9 @@
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
 #include "support/TestSupport.h"
+#ifdef VANTREL_HAVE_SERVER
+#include "server/ServerProcess.h"
+#endif
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -276,4 +280,58 @@ TEST_F(VideoTest, FilesThatCannotBePlayedShowTheStillPictureAndLogOneLine) {
     }
 }
 
+#ifdef VANTREL_HAVE_SERVER
+
+TEST_F(VideoTest, DownloadsFromTheServerOnceAndThenPlaysTheKeptCopy) {
+    TempDir serverDir;
+    auto server = std::make_unique<ServerProcess>(
+        std::vector<std::string>{"--db", serverDir.path() + "/server.db", "--video-dir", VANTREL_VIDEO_DIR},
+        serverDir.path() + "/server.log");
+    VideoPlayer::SetServerBase("ws://127.0.0.1:" + std::to_string(server->port()) + "/prod/");
+    auto gets = [&](const std::string& name) {
+        std::string log = server->log(), what = "GET /video/" + name + " ->";
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    auto load = [&](const std::string& path) {
+        VideoPlayer* player = makePlayer("");
+        player->setUrl(path);
+        player->prepare();
+        EXPECT_TRUE(frameUntil([&] { return player->isPrepared() || player->failed(); }, 20));
+        return player;
+    };
+    LogCapture logs;
+    prepared = 0;
+    VideoPlayer* first = load("/video/promo.webm");
+    EXPECT_TRUE(first->isPrepared()) << first->error();
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(first->videoSize(), glm::ivec2(540, 300));
+    EXPECT_TRUE(logs.contains("(download)"));
+    EXPECT_EQ(gets("promo.webm"), 1);
+    auto kept = FileSystem::readFile(VideoPlayer::CacheFile("/video/promo.webm"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, bytesOf(kPromo));
+    EXPECT_EQ(VideoPlayer::CacheFile("/video/promo.webm"), dataDir.path() + "/videoCache/" +
+                                                               DownloadCache::md5Hex("/video/promo.webm"));
+
+    prepared = failures = 0;
+    logs.clear();
+    VideoPlayer* missing = load("/video/missing.webm");
+    EXPECT_TRUE(missing->failed());
+    EXPECT_NE(missing->error().find("HTTP 404"), std::string::npos) << missing->error();
+    EXPECT_EQ(logs.count("/video/missing.webm", LogType::Warning), 1);
+    EXPECT_EQ(image->sprite, still);
+    EXPECT_FALSE(fs::exists(VideoPlayer::CacheFile("/video/missing.webm"))) << "nothing kept for a failure";
+
+    // With the server gone, the kept copy plays.
+    server->terminate();
+    prepared = 0;
+    logs.clear();
+    VideoPlayer* again = load("/video/promo.webm");
+    EXPECT_TRUE(again->isPrepared()) << again->error();
+    EXPECT_TRUE(logs.contains("(cache)"));
+}
+
+#endif
 #endif

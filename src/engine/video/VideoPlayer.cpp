@@ -193,6 +193,7 @@ void VideoPlayer::update() {
         _askedSize = size;
         _stream->setOutputSize(size);
     }
+    _stream->setLooping(isLooping);
     if (_playing) {
         _clock += useUnscaledTime ? double(Time::unscaledDeltaTime()) : Time::deltaTimeExact();
         takeDueFrames();

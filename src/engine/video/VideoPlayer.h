@@ -11,7 +11,8 @@
 // Sources: "http://" and "https://" URLs are downloaded off the main thread and kept in the
 // disk cache <data>/videoCache/<MD5 of the URL> for a week (the same downloader and rules as
 // remote audio); a server path ("/video/promo.webm") is fetched from the server base (see
-// SetServerBase); anything else is a local file ("file://" prefix allowed).
+// SetServerBase, which the app sets to the gateway's host; without one it is a local path);
+// anything else is a local file ("file://" prefix allowed).
 //
 // Decoding runs on a worker thread that keeps a few converted frames ahead (RGBA at the output
 // size); the main thread takes the frame that is due by the game clock in update() and shows

@@ -81,11 +81,8 @@ void VideoStream::setOutputSize(glm::ivec2 size) {
 }
 
 void VideoStream::setLooping(bool loop) {
-    {
-        std::lock_guard lock(_mutex);
-        _loop = loop;
-    }
-    _changed.notify_all();
+    std::lock_guard lock(_mutex);
+    _loop = loop;
 }
 
 bool VideoStream::waitForFrame(double maxSeconds) {
