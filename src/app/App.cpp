@@ -18,6 +18,7 @@
 #include "screens/privacy/PrivacyPanel.h"
 #include "screens/console/ConsoleToggle.h"
 #include "screens/rating/RatingsPanel.h"
+#include "screens/promo/UICrossPromo.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
 #include "engine/platform/HttpDownload.h"
@@ -162,6 +163,7 @@ void buildMainScene(const AppOptions& options) {
     UIShop::Register();
     PrivacyPanel::Register();
     RatingsPanel::Register();
+    UICrossPromo::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
