@@ -14,6 +14,7 @@
 #include "engine/text/TextMarkup.h"
 #include "engine/text/TextMesh.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 
@@ -102,6 +103,8 @@ Value dumpScene(Scene& scene) {
         entry["name"] = go.name();
         entry["rect"] = rect ? *rect : Value();
         entry["text"] = text ? Value(*text) : Value();
+        // A faded-out element is still active; its groups' opacity tells whether it shows.
+        if (go.rectTransform()) entry["alpha"] = std::round(CanvasGroup::groupAlpha(go.transform()) * 100.0) / 100.0;
         out.push_back(std::move(entry));
     }
     return out;
