@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/platform/FileSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -111,8 +112,22 @@ Value dumpScene(Scene& scene) {
 }
 
 bool writeSceneDump(Scene& scene, const std::string& file, std::string* error) {
-    std::string text = dumpScene(scene).dump(1);
-    return FileSystem::writeFileAtomic(file, text + "\n", error);
+    std::string text = dumpScene(scene).dump(1) + "\n";
+    // Replaced by a rename, so a reader sees a whole dump; not flushed to disk, since a dump
+    // written every fraction of a second must not stall the frame it is taken in.
+    std::string tmp = file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            if (error) *error = "cannot write " + tmp;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec && error) *error = "cannot replace " + file + ": " + ec.message();
+    return !ec;
 }
 
 }  // namespace vantrel
