@@ -158,6 +158,8 @@ class Run:
                 if time.monotonic() - gone > 2.0:
                     ms.mark("away-collected", "the board after collecting", board, game.elapsed())
                     break
+                time.sleep(0.1)  # the coins settle; nothing more to play in this visit
+                continue
             if board.find("HouseAd"):
                 ms.mark("away-video", "the video that doubles the away pay", board, game.elapsed())
             if not player.step(board):
