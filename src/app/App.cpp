@@ -37,6 +37,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Time.h"
 #include "flow/GameSetup.h"
+#include "flow/Vantrel.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
 #include "online/Url.h"
@@ -77,6 +78,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
                    "certificates and host names are always verified");
+    cli.add_flag("--skip-tutorial", out.skipTutorial,
+                 "On a first start, mark the guided tutorial as seen without playing it (tests, scripts)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -151,6 +154,8 @@ void buildMainScene(const AppOptions& options) {
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
+    // The flow marks the record before it builds the tutorial: building nothing skips it for good.
+    if (options.skipTutorial) Vantrel::sBuildTutorial = [] {};
     addMainMusicContext(*root);
 }
 

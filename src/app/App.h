@@ -24,6 +24,7 @@ struct AppOptions {
     std::string frameStats;     // write the window's frame statistics here at exit
     std::string endpoint;  // gateway URL override
     std::string caFile;    // an extra certificate authority for a development server
+    bool skipTutorial = false;  // a first start marks the tutorial as seen without playing it
 };
 
 // Parses the command line. Returns an exit code when the process should stop at once (help,

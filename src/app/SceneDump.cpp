@@ -18,6 +18,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "tutorial/TutorialArrow.h"
+#include "tutorial/TutorialGhost.h"
 
 namespace vantrel {
 
@@ -89,6 +91,16 @@ bool listed(GameObject& go) {
            go.getComponent<Collider2D>() || go.getComponent<Text>();
 }
 
+// What the tutorial's pointer points at and which drag its ghost shows, by object name.
+void addTutorialMarks(GameObject& go, Value& entry) {
+    if (auto* arrow = go.getComponent<TutorialArrow>())
+        if (std::string target = arrow->targetName(); !target.empty()) entry["target"] = target;
+    if (auto* ghost = go.getComponent<TutorialGhost>()) {
+        entry["from"] = ghost->from;
+        entry["to"] = ghost->to;
+    }
+}
+
 }  // namespace
 
 Value dumpScene(Scene& scene) {
@@ -106,6 +118,7 @@ Value dumpScene(Scene& scene) {
         entry["text"] = text ? Value(*text) : Value();
         // A faded-out element is still active; its groups' opacity tells whether it shows.
         if (go.rectTransform()) entry["alpha"] = std::round(CanvasGroup::groupAlpha(go.transform()) * 100.0) / 100.0;
+        addTutorialMarks(go, entry);
         out.push_back(std::move(entry));
     }
     return out;
