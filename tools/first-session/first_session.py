@@ -76,7 +76,7 @@ class Run:
 
     def first_session(self, display, server):
         game, window = self.open_game(display, server, "first")
-        ms = Milestones(self.out, window, None, prefix="first-")
+        ms = Milestones(self.out, window, None, prefix="first-", dump=game.dump)
         player = Player(game, window, ms, self.log)
         ms.clock = player.game_time
         want = "tutorial-complete" if self.args.until == "tutorial" else "shop-button"
@@ -129,7 +129,7 @@ class Run:
 
     def second_session(self, display, server):
         game, window = self.open_game(display, server, "away", faketime="+%s" % self.args.away)
-        ms = Milestones(self.out, window, game.elapsed, prefix="away-")
+        ms = Milestones(self.out, window, game.elapsed, prefix="away-", dump=game.dump)
         player = Player(game, window, ms, self.log, clock=game.elapsed, notice=False)
         self.log("-- %s later --" % self.args.away)
         started = time.monotonic()

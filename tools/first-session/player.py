@@ -2,6 +2,7 @@
 mouse, waits for the screen to show the result, and notes each milestone it passes."""
 
 import json
+import shutil
 import time
 
 from board import Board, centre
@@ -14,8 +15,8 @@ SETTLE = 0.35
 class Milestones:
     """Named moments of the session with their game time, coins and screenshot."""
 
-    def __init__(self, outdir, window, clock, prefix=""):
-        self.outdir, self.window, self.clock, self.prefix = outdir, window, clock, prefix
+    def __init__(self, outdir, window, clock, prefix="", dump=None):
+        self.outdir, self.window, self.clock, self.prefix, self.dump = outdir, window, clock, prefix, dump
         self.seen = {}  # key -> dict
         self.order = []
 
@@ -25,9 +26,12 @@ class Milestones:
         t = game_time if game_time is not None else self.clock()
         entry = {"key": key, "title": title, "time": t, "coins": board.coins if board else None, "shot": None}
         if shot and self.window:
-            name = "%s%02d-%s.png" % (self.prefix, len(self.order) + 1, key)
-            if self.window.screenshot("%s/%s" % (self.outdir, name)):
-                entry["shot"] = name
+            name = "%s%02d-%s" % (self.prefix, len(self.order) + 1, key)
+            if self.window.screenshot("%s/%s.png" % (self.outdir, name)):
+                entry["shot"] = name + ".png"
+            if board and self.dump:
+                # What the robot saw beside what the player sees.
+                shutil.copyfile(self.dump, "%s/%s.json" % (self.outdir, name))
         self.seen[key] = entry
         self.order.append(entry)
         return True
@@ -48,6 +52,7 @@ class Player:
         self.ad_since = None
         self.taps = 0
         self.actions = 0
+        self.first_look = None
 
     # -- seeing ----------------------------------------------------------------------------------
 
@@ -124,6 +129,10 @@ class Player:
                 return True
         if target and target.startswith("Platform "):
             return self._tap_platform(board, int(target.split()[1]), "tutorial: tap")
+        if self.first_look is None:
+            self.first_look = time.time()
+        if self.notice and time.time() - self.first_look < 1.5:
+            return False  # a first start opens with the tutorial's hand: give it a moment
         if not self.settled(board):
             return False
         crates = board.crates()
