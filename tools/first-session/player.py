@@ -53,6 +53,8 @@ class Player:
         self.taps = 0
         self.actions = 0
         self.first_look = None
+        self._pointer_rect = self._pointer_rect_before = None
+        self._hand_target, self._hand_since = None, 0.0
 
     # -- seeing ----------------------------------------------------------------------------------
 
@@ -118,6 +120,8 @@ class Player:
             self.click(popup[1], "%s: %s" % (popup[0], popup[1]["name"]))
             return True
         target = board.pointer_target
+        if target and not self._hand_arrived(board):
+            return False  # a person looks where the hand goes before following it
         if target and board.blocker or target == "coinContainer":
             button = board.find(target, under="TutorialBlocker") or board.find(target)
             if button:
@@ -152,6 +156,14 @@ class Player:
             if board.coins is not None and board.price is not None and board.coins >= board.price * 3:
                 return self._trash_lowest(board)
         return self._tap_for_coins(board)
+
+    def _hand_arrived(self, board):
+        """Whether the tutorial's hand has stopped at its target (or had 3 s to get there)."""
+        target = board.pointer_target
+        if target != self._hand_target:
+            self._hand_target, self._hand_since = target, time.time()
+        return self._pointer_rect is not None and board.pointer["rect"] == self._pointer_rect_before \
+            or time.time() - self._hand_since > 3.0
 
     def _drop_point(self, board, platform_id):
         rect = board.platforms[platform_id]
@@ -228,20 +240,24 @@ class Player:
     def _note(self, board):
         ms = self.ms
         target = board.pointer_target
-        if target == "coinContainer":
+        # The hand glides to its target: its picture is taken once it stands still.
+        rect = board.pointer["rect"] if board.pointer else None
+        still = rect is not None and rect == self._pointer_rect
+        self._pointer_rect_before, self._pointer_rect = self._pointer_rect, rect
+        if target == "coinContainer" and still:
             ms.mark("hand-on-buy", "the pointing hand on the buy button", board)
         if board.ghost:
             ms.mark("ghost-drag", "the ghost drags platform 2 onto platform 1", board)
         if board.crates():
             ms.mark("first-crate", "a crate on the board", board)
-        if target == "Platform 1":
+        if target == "Platform 1" and still:
             ms.mark("hand-on-platform-1", "the pointing hand on platform 1 (ten taps)", board)
         if board.find("UIReminder"):
             ms.mark("reminder", "the reminder popup", board)
         if board.find("UIDiscovery"):
             lv = max(board.levels() or [0])
             ms.mark("discovery-%d" % lv, "the discovery popup of level %d" % lv, board)
-        if board.shop_button_shown:
+        if board.shop_button_shown and not board.popup():
             ms.mark("shop-button", "the shop button shows", board)
         for name, fields in self.game.analytics():
             if name == "LootUnlocked" and "type" in fields:
@@ -259,4 +275,6 @@ def frame_summary(stats):
     return {"frames": stats.get("frames"), "fps_p50": 1.0 / p50 if p50 else None,
             "fps_p99": 1.0 / p99 if p99 else None, "interval_p50_ms": p50 * 1000 if p50 else None,
             "interval_p99_ms": p99 * 1000 if p99 else None, "renderer": stats.get("renderer"),
+            "work_p50_ms": stats["work_p50"] * 1000 if "work_p50" in stats else None,
+            "work_p99_ms": stats["work_p99"] * 1000 if "work_p99" in stats else None,
             "raw": json.dumps(stats)}
