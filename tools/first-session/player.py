@@ -119,6 +119,17 @@ class Player:
                 return False  # still showing its rewards: wait for its button
             self.click(popup[1], "%s: %s" % (popup[0], popup[1]["name"]))
             return True
+        handled = self._tutorial(board)
+        if handled is not None:
+            return handled
+        if self.first_look is None:
+            self.first_look = time.time()
+        if self.notice and time.time() - self.first_look < 1.5:
+            return False  # a first start opens with the tutorial's hand: give it a moment
+        return self._free_play(board)
+
+    def _tutorial(self, board):
+        """Follows the tutorial's hand or ghost; None when the tutorial shows neither."""
         target = board.pointer_target
         if target and not self._hand_arrived(board):
             return False  # a person looks where the hand goes before following it
@@ -133,10 +144,10 @@ class Player:
                 return True
         if target and target.startswith("Platform "):
             return self._tap_platform(board, int(target.split()[1]), "tutorial: tap")
-        if self.first_look is None:
-            self.first_look = time.time()
-        if self.notice and time.time() - self.first_look < 1.5:
-            return False  # a first start opens with the tutorial's hand: give it a moment
+        return None
+
+    def _free_play(self, board):
+        """Crates first, then the highest equal pair, then a purchase, else a tap for coins."""
         if not self.settled(board):
             return False
         crates = board.crates()
@@ -162,8 +173,8 @@ class Player:
         target = board.pointer_target
         if target != self._hand_target:
             self._hand_target, self._hand_since = target, time.time()
-        return self._pointer_rect is not None and board.pointer["rect"] == self._pointer_rect_before \
-            or time.time() - self._hand_since > 3.0
+        still = self._pointer_rect is not None and self._pointer_rect == self._pointer_rect_before
+        return still or time.time() - self._hand_since > 3.0
 
     def _drop_point(self, board, platform_id):
         rect = board.platforms[platform_id]
@@ -210,7 +221,8 @@ class Player:
         time.sleep(1.0)  # the can slides in
         can = None
         try:
-            can = Board.read(self.game.dump).find("Can") or Board.read(self.game.dump).find("TrashIcon")
+            seen = Board.read(self.game.dump)
+            can = seen.find("Can") or seen.find("TrashIcon")
         except (OSError, ValueError):
             pass
         goal = centre(can["rect"]) if can else a
