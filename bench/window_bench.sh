@@ -40,6 +40,6 @@ run() {
 if [ $# -gt 0 ]; then
   run custom "$@"
 else
-  run main-idle
+  run main-idle --skip-tutorial  # the main screen at rest, without a first start's tutorial
   run gallery --gallery
 fi

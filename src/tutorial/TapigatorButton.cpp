@@ -19,6 +19,14 @@ namespace vantrel {
     TapigatorButton::ResetStatics();
 });
 
+namespace {
+// Lays a fresh interface element out at once, so that a position given to it from now on is
+// kept by the layout rather than replaced by its anchored position.
+void placeNow(GameObject* g) {
+    if (RectTransform* rt = g->rectTransform()) RectLayout::place(*rt);
+}
+}  // namespace
+
 GameObject* TapigatorButton::GetOrCreatePointer(const std::string& name) {
     Ref<GameObject>& entry = sPointers[name];
     if (!entry || entry->destroyPending()) {
@@ -32,12 +40,14 @@ void TapigatorButton::PutOnTopMost(GameObject* g) {
     if (!g) return;
     Helpers::SetCanvasLayer(g, CanvasManager::Layer::TopMost);
     if (Transform* layer = g->transform().parent()) Helpers::SetLayerRecursively(g, layer->gameObject().layer());
+    placeNow(g);
 }
 
 void TapigatorButton::PutUnder(GameObject* g, GameObject* parent, bool worldPositionStays) {
     if (!g || !parent) return;
     g->transform().setParent(&parent->transform(), worldPositionStays);
     Helpers::SetLayerRecursively(g, parent->layer());
+    placeNow(g);
 }
 
 void TapigatorButton::ReleasePointer(GameObject* pointer, bool clear) {
@@ -72,12 +82,7 @@ void TapigatorButton::begin(GameObject* target) {
         PutOnTopMost(_blocker.get());
         if (auto* rt = _blocker->rectTransform()) rt->anchoredPosition = {0, 0};
         _blocker->transform().setLocalPosition({0, 0, 0});
-        // Lifted above the blocker, where it is drawn over it and still takes presses.
-        Transform& b = _button->transform();
-        _oldParent = b.parent();
-        _oldParentObject = _oldParent ? &_oldParent->gameObject() : nullptr;
-        _oldSibling = b.siblingIndex();
-        b.setParent(&_blocker->transform(), true);
+        liftButton();
     }
     _pointer = GetOrCreatePointer(_pointerPrefab);
     if (_pointer) {
@@ -93,6 +98,47 @@ void TapigatorButton::begin(GameObject* target) {
     _click = _button->onClick.add([self = shared_from_this()] { self->onClick(); });
 }
 
+TapigatorButton::Placement TapigatorButton::placementOf(const RectTransform& rt) {
+    return {rt.anchorMin, rt.anchorMax, rt.anchoredPosition, rt.sizeDelta};
+}
+
+// Lifted above the blocker, keeping its place on screen, where it is drawn over the blocker
+// and still takes presses.
+void TapigatorButton::liftButton() {
+    Transform& b = _button->transform();
+    _oldParent = b.parent();
+    _oldParentObject = _oldParent ? &_oldParent->gameObject() : nullptr;
+    _oldSibling = b.siblingIndex();
+    if (auto* rt = _button->gameObject().rectTransform()) _ownPlacement = placementOf(*rt);
+    b.setParent(&_blocker->transform(), true);
+    if (auto* rt = _button->gameObject().rectTransform()) {
+        RectLayout::place(*rt);
+        _liftedPlacement = placementOf(*rt);
+    }
+}
+
+// Back under its own parent where it was; or where its owner placed it meanwhile (for that
+// parent), should the screen have changed while it was lifted.
+void TapigatorButton::lowerButton() {
+    if (!_oldParent || !_oldParentObject) return;
+    Transform& b = _button->transform();
+    RectTransform* rt = _button->gameObject().rectTransform();
+    if (!rt) {
+        b.setParent(_oldParent, true);
+    } else {
+        RectLayout::place(*rt);
+        Placement now = placementOf(*rt);
+        Placement back = now == _liftedPlacement ? _ownPlacement : now;
+        b.setParent(_oldParent, false);
+        rt->anchorMin = back.anchorMin;
+        rt->anchorMax = back.anchorMax;
+        rt->anchoredPosition = back.anchoredPosition;
+        rt->sizeDelta = back.sizeDelta;
+        RectLayout::place(*rt);
+    }
+    b.setSiblingIndex(_oldSibling);
+}
+
 void TapigatorButton::onClick() {
     int before = _repeats--;
     if (before >= 2) return;
@@ -102,11 +148,7 @@ void TapigatorButton::onClick() {
 void TapigatorButton::finish() {
     if (_button) {
         _button->onClick.remove(_click);
-        if (_oldParent && _oldParentObject) {
-            Transform& b = _button->transform();
-            b.setParent(_oldParent, true);
-            b.setSiblingIndex(_oldSibling);
-        }
+        lowerButton();
     }
     _click = {};
     ReleasePointer(_pointer.get(), _clearPointer);

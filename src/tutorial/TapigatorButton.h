@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "tutorial/ITutorialStep.h"
@@ -16,6 +18,7 @@ namespace vantrel {
 
 class Button;
 class GameObject;
+class RectTransform;
 class Transform;
 
 class TapigatorButton : public ITutorialStep, public std::enable_shared_from_this<TapigatorButton> {
@@ -56,7 +59,19 @@ private:
     Ref<GameObject> _blocker;
     Ref<GameObject> _pointer;
     Ref<Button> _button;
+    // Where the button sat under its own parent, and how it was placed under the blocker: a
+    // placement changed meanwhile came from its owner (a new screen size) and is kept.
+    struct Placement {
+        glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, anchoredPosition{0.0f}, sizeDelta{0.0f};
+        bool operator==(const Placement&) const = default;
+    };
+    static Placement placementOf(const RectTransform& rt);
+    void liftButton();
+    void lowerButton();
+
     Transform* _oldParent = nullptr;
+    Placement _ownPlacement;
+    Placement _liftedPlacement;
     Ref<GameObject> _oldParentObject;  // tells whether _oldParent still exists
     int _oldSibling = 0;
     EventHandle _click;

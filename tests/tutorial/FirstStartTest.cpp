@@ -91,7 +91,10 @@ TEST_F(FirstStart, TheTutorialGuidesANewPlayerToTheEnd) {
     // 10-12: the hand on platform 1 for ten taps.
     ASSERT_TRUE(within(3, [&] { return pointedAt() == "Platform 1"; }));
     EXPECT_FALSE(exists("TutorialBlocker"));
-    for (int i = 0; i < 10; ++i) click(screenOf("Platform 1"));
+    ASSERT_TRUE(byId(1)->loot()) << "a loot to tap for coins";
+    for (int i = 0; i < 9; ++i) click(screenOf("Platform 1"));
+    EXPECT_TRUE(exists("Pointer"));
+    click(screenOf("Platform 1"));
     ASSERT_TRUE(within(1, [&] { return !exists("Pointer"); }));
 
     // 13-17: a level 4, then the reminder and the analytics event.

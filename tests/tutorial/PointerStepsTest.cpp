@@ -7,6 +7,7 @@
 
 #include "TutorialGame.h"
 #include "app/SceneDump.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/Time.h"
 #include "tutorial/DragonatorWorld.h"
 #include "tutorial/Tapigator3D.h"
@@ -46,6 +47,8 @@ TEST_F(PointerSteps, AButtonStepWaitsForItsClicksBehindTheBlocker) {
         SCOPED_TRACE(c.repeats);
         callbacks = 0;
         int before = lootCount();
+        RectTransform* button = find("coinContainer")->rectTransform();
+        glm::vec2 placedAt = button->anchoredPosition, anchor = button->anchorMin;
         play(std::make_shared<TapigatorButton>("Pointer", "coinContainer", true, c.repeats));
         frames(2);
         ASSERT_TRUE(exists("TutorialBlocker"));
@@ -62,7 +65,26 @@ TEST_F(PointerSteps, AButtonStepWaitsForItsClicksBehindTheBlocker) {
         EXPECT_FALSE(exists("TutorialBlocker"));
         EXPECT_FALSE(exists("Pointer"));
         EXPECT_EQ(parentName("coinContainer"), "bottomArea");
+        EXPECT_EQ(button->anchorMin, anchor);
+        EXPECT_NEAR(glm::distance(button->anchoredPosition, placedAt), 0.0f, 1e-3f);
     }
+}
+
+TEST_F(PointerSteps, AButtonLiftedWhileTheScreenTurnsGoesBackWhereItsScreenPutsIt) {
+    boot();
+    play(std::make_shared<TapigatorButton>("Pointer", "coinContainer", true, 1));
+    frames(2);
+    backend().setScreenSize({960, 540});
+    seconds(1);
+    click("coinContainer");
+    ASSERT_EQ(callbacks, 1);
+    frames(2);
+    // Where the main screen puts the buy button in landscape: at the right edge.
+    RectTransform* button = find("coinContainer")->rectTransform();
+    EXPECT_EQ(parentName("coinContainer"), "bottomArea");
+    EXPECT_EQ(button->anchorMin, glm::vec2(1, 0.5f));
+    EXPECT_GT(screenOf("coinContainer").x, 960 * 0.6f);
+    EXPECT_LT(screenOf("coinContainer").y, 540 * 0.35f);
 }
 
 TEST_F(PointerSteps, TheBlockerLetsOnlyTheTargetThrough) {
@@ -136,7 +158,13 @@ TEST_F(PointerSteps, ATapStepCountsPressesOnItsTargetOnlyAndAHeldPressOnce) {
     backend().mouseUp();
     frames(2);
     EXPECT_EQ(step->repeatsLeft(), 9);
-    for (int i = 0; i < 8; ++i) click(screenOf("Platform 1"));
+    // A finger held as long: one more.
+    backend().touchDown(0, screenOf("Platform 1"));
+    frames(30);
+    backend().touchUp(0, screenOf("Platform 1"));
+    frames(2);
+    EXPECT_EQ(step->repeatsLeft(), 8);
+    for (int i = 0; i < 7; ++i) click(screenOf("Platform 1"));
     EXPECT_EQ(callbacks, 0);
     EXPECT_TRUE(exists("TouchTracker"));
     click(screenOf("Platform 1"));
