@@ -111,7 +111,8 @@ class Window:
     def move(self, p):
         self._xdo(["mousemove", "--window", str(self.id), str(round(p[0])), str(round(p[1]))])
 
-    def click(self, p, hold=0.08):
+    def click(self, p, hold=0.12):
+        """A press held for a few frames, as a finger taps (the play field reads held presses)."""
         self.move(p)
         self._xdo(["mousedown", "1"])
         time.sleep(hold)
