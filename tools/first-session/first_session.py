@@ -17,6 +17,7 @@ Xvfb or xdotool is not installed.
 """
 
 import argparse
+import glob
 import os
 import shutil
 import sys
@@ -204,8 +205,18 @@ class Run:
             x.stop()
         write_report(self)
         for f in self.failures:
-            self.log("FAILED: " + f)
+            self.lines.append("FAILED: " + f)
+            print("FAILED: " + f, file=sys.stderr, flush=True)
         return 1 if self.failures else 0
+
+
+def clear_previous_run(out):
+    """A fresh player and a fresh server every run: what an earlier run left in `out` goes."""
+    if os.path.isdir(os.path.join(out, "data")):
+        shutil.rmtree(os.path.join(out, "data"))
+    for pattern in ("*.png", "*.json", "*.log", "server.db*", "report.md"):
+        for f in glob.glob(os.path.join(out, pattern)):
+            os.remove(f)
 
 
 def main():
@@ -230,8 +241,7 @@ def main():
     args.build = os.path.abspath(args.build)
     if not args.out:
         args.out = tempfile.mkdtemp(prefix="vantrel-first-session-")
-    if os.path.exists(os.path.join(args.out, "data")):
-        shutil.rmtree(os.path.join(args.out, "data"))  # a fresh player every run
+    clear_previous_run(args.out)
     os.makedirs(args.out, exist_ok=True)
     try:
         code = Run(args).run()
