@@ -10,6 +10,7 @@ MAGNITUDES = ["", "K", "M", "B", "T", "Q", "AA", "BB", "CC", "DD", "EE", "FF", "
 # Popups and the buttons that close or collect each (the first one shown), in the order the
 # robot deals with them. The away pay offers only its video while one is ready.
 POPUP_BUTTONS = [
+    ("PrivacyPrompt", ("AcceptButton",)),
     ("UIAwayPay", ("ButtonCollect", "ButtonDouble")),
     ("UIDiscovery", ("ButtonContinue",)),
     ("UIReminder", ("ButtonClose",)),

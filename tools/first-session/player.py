@@ -256,6 +256,8 @@ class Player:
         rect = board.pointer["rect"] if board.pointer else None
         still = rect is not None and rect == self._pointer_rect
         self._pointer_rect_before, self._pointer_rect = self._pointer_rect, rect
+        if board.find("PrivacyPrompt"):
+            ms.mark("privacy-prompt", "the privacy prompt before the first start", board)
         if target == "coinContainer" and still:
             ms.mark("hand-on-buy", "the pointing hand on the buy button", board)
         if board.ghost:
