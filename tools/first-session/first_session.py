@@ -20,6 +20,7 @@ import argparse
 import glob
 import os
 import shutil
+import signal
 import sys
 import tempfile
 import time
@@ -47,6 +48,7 @@ class Run:
         self.sessions = []
         self.failures = []
         self.away = None
+        self.games = []  # every game started, ended at the latest when the run ends
 
     def log(self, line):
         self.lines.append(line)
@@ -57,6 +59,7 @@ class Run:
 
     def open_game(self, display, server, tag, faketime=None):
         game = Game(self.args.build, display, self.data, server.endpoint, self.out, tag, faketime)
+        self.games.append(game)
         try:
             window = xdisplay.Window(display, game.pid)
         except RuntimeError:
@@ -200,6 +203,8 @@ class Run:
             if self.args.until == "shop":
                 self.second_session(x.name, server)
         finally:
+            for game in self.games:
+                game.kill()
             if server:
                 server.stop()
             x.stop()
@@ -243,6 +248,8 @@ def main():
         args.out = tempfile.mkdtemp(prefix="vantrel-first-session-")
     clear_previous_run(args.out)
     os.makedirs(args.out, exist_ok=True)
+    # A stop from outside (ctest's time-out, ^C) still ends the game, the server and Xvfb.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
         code = Run(args).run()
     except RuntimeError as e:

@@ -127,7 +127,8 @@ class Game:
         if self.running():
             self.proc.kill()
             self.proc.wait()
-        self._log.close()
+        if not self._log.closed:
+            self._log.close()
 
     def frame_figures(self):
         try:
