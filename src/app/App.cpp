@@ -64,9 +64,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
     cli.add_option("--at", out.screenshotAt, "Game time of the screenshot and the scene dump in seconds")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--dump-scene", out.dumpScene,
+    CLI::Option* dump = cli.add_option("--dump-scene", out.dumpScene,
                    "Write the active objects (path, name, screen rectangle [x, y, w, h] in window pixels from "
                    "the top left, text) as a JSON array at --at seconds");
+    cli.add_option("--dump-every", out.dumpEvery,
+                   "After the first scene dump, write it again every this many seconds (game time, going on "
+                   "under an ad), so a script outside the game can follow the running game")
+        ->check(CLI::PositiveNumber)
+        ->needs(dump);
     cli.add_option("--input", out.input,
                    "Feed timed pointer events from a JSON array [{\"at\": SECONDS, \"kind\": \"down\"|\"move\"|\"up\", "
                    "\"x\": PX, \"y\": PX}] (window pixels from the top left) as the mouse's left button");
