@@ -160,7 +160,7 @@ bool writePNG(const std::string& path, const std::vector<uint8_t>& rgba, glm::iv
         Debug::logError("Screenshot: cannot compress " + path);
         return false;
     }
-    if (!FileSystem::writeFileAtomic(path, png)) {
+    if (!FileSystem::writeFileAtomic(path, png, nullptr, FileSystem::Durability::NoFlush)) {
         Debug::logError("Screenshot: cannot write " + path);
         return false;
     }
