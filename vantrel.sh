@@ -12,7 +12,8 @@ PACKAGES=(build-essential cmake ninja-build ccache clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
   libglm-dev nlohmann-json3-dev libboost-dev libssl-dev libcurl4-openssl-dev
   libtweeny-dev libcli11-dev libspdlog-dev libfmt-dev libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libx11-dev openssl libvorbis-dev faketime)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libx11-dev openssl libvorbis-dev faketime
+  tzdata)
 
 install_missing() {
   local missing=()

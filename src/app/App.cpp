@@ -16,6 +16,7 @@
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
 #include "screens/console/ConsoleToggle.h"
+#include "screens/privacy/PrivacyPanel.h"
 #include "screens/rating/RatingsPanel.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
@@ -40,6 +42,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Time.h"
 #include "flow/GameSetup.h"
+#include "flow/Vantrel.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
 #include "online/Url.h"
@@ -75,6 +78,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
                    "certificates and host names are always verified");
+    cli.add_flag("--skip-tutorial", out.skipTutorial,
+                 "On a first start, mark the guided tutorial as seen without playing it (tests, scripts)");
+    cli.add_option("--time-zone", out.timeZone,
+                   "Run as if the device were set to this time zone (\"Europe/Berlin\"); a name the system's "
+                   "zone data lacks counts as a zone the device cannot name");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -119,6 +127,7 @@ void wirePresentation() {
 
 void wireBootServices(const AppOptions& options) {
     wirePresentation();
+    if (!options.timeZone.empty()) SystemInfo::useTimeZone(options.timeZone);
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
@@ -148,11 +157,14 @@ void buildMainScene(const AppOptions& options) {
     UIMain::Register();
     UIDoubler::Register();
     UIShop::Register();
+    PrivacyPanel::Register();
     RatingsPanel::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
+    // The flow marks the record before it builds the tutorial: building nothing skips it for good.
+    if (options.skipTutorial) Vantrel::sBuildTutorial = [] {};
     addMainMusicContext(*root);
 }
 

@@ -16,6 +16,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "tutorial/TutorialArrow.h"
+#include "tutorial/TutorialGhost.h"
 
 namespace vantrel {
 
@@ -87,6 +89,16 @@ bool listed(GameObject& go) {
            go.getComponent<Collider2D>() || go.getComponent<Text>();
 }
 
+// What the tutorial's pointer points at and which drag its ghost shows, by object name.
+void addTutorialMarks(GameObject& go, Value& entry) {
+    if (auto* arrow = go.getComponent<TutorialArrow>())
+        if (std::string target = arrow->targetName(); !target.empty()) entry["target"] = target;
+    if (auto* ghost = go.getComponent<TutorialGhost>()) {
+        entry["from"] = ghost->from;
+        entry["to"] = ghost->to;
+    }
+}
+
 }  // namespace
 
 Value dumpScene(Scene& scene) {
@@ -102,6 +114,7 @@ Value dumpScene(Scene& scene) {
         entry["name"] = go.name();
         entry["rect"] = rect ? *rect : Value();
         entry["text"] = text ? Value(*text) : Value();
+        addTutorialMarks(go, entry);
         out.push_back(std::move(entry));
     }
     return out;
