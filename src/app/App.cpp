@@ -15,18 +15,20 @@
 #include "screens/doubler/AwayPayVideo.h"
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
-#include "screens/console/ConsoleToggle.h"
 #include "screens/privacy/PrivacyPanel.h"
+#include "screens/console/ConsoleToggle.h"
 #include "screens/rating/RatingsPanel.h"
+#include "screens/promo/UICrossPromo.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
-#include "audio/AudioDownload.h"
+#include "engine/platform/HttpDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
 #include "engine/Engine.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/SystemInfo.h"
@@ -62,9 +64,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
     cli.add_option("--at", out.screenshotAt, "Game time of the screenshot and the scene dump in seconds")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--dump-scene", out.dumpScene,
+    CLI::Option* dump = cli.add_option("--dump-scene", out.dumpScene,
                    "Write the active objects (path, name, screen rectangle [x, y, w, h] in window pixels from "
                    "the top left, text) as a JSON array at --at seconds");
+    cli.add_option("--dump-every", out.dumpEvery,
+                   "After the first scene dump, write it again every this many seconds (game time, going on "
+                   "under an ad), so a script outside the game can follow the running game")
+        ->check(CLI::PositiveNumber)
+        ->needs(dump);
     cli.add_option("--input", out.input,
                    "Feed timed pointer events from a JSON array [{\"at\": SECONDS, \"kind\": \"down\"|\"move\"|\"up\", "
                    "\"x\": PX, \"y\": PX}] (window pixels from the top left) as the mouse's left button");
@@ -132,6 +139,8 @@ void wireBootServices(const AppOptions& options) {
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
     wireRemoteAudio();
+    // Promotion videos named by a server path ("/video/promo.webm") come from the same server.
+    VideoPlayer::SetServerBase(Gateway::Endpoint());
     wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
@@ -159,6 +168,7 @@ void buildMainScene(const AppOptions& options) {
     UIShop::Register();
     PrivacyPanel::Register();
     RatingsPanel::Register();
+    UICrossPromo::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
@@ -223,7 +233,7 @@ int runApp(const AppOptions& options) {
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
-    AudioDownload::shutdown();
+    HttpDownload::shutdown();
     return exitCode;
 }
 

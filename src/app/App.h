@@ -18,6 +18,7 @@ struct AppOptions {
     std::string screenshot;  // write a PNG of the frame at `screenshotAt`
     double screenshotAt = 0.0;  // also the time of the scene dump
     std::string dumpScene;      // write the scene's objects as JSON at `screenshotAt`
+    double dumpEvery = 0.0;     // > 0: rewrite that dump every so many seconds after `screenshotAt`
     std::string input;          // a JSON file of timed pointer events
     std::string ads = "house";  // the ad service: "house" or "none"
     std::string frameStats;     // write the window's frame statistics here at exit

@@ -22,7 +22,7 @@ bool Application::setPersistentDataPath(const std::string& path, std::string* er
     }
     if (!FileSystem::makeDirectories(path, error)) return false;
     std::string probe = path + "/.write-test";
-    if (!FileSystem::writeFileAtomic(probe, "ok", error)) return false;
+    if (!FileSystem::writeFileAtomic(probe, "ok", error, FileSystem::Durability::NoFlush)) return false;
     FileSystem::removeFile(probe);
     _dataPath = path;
     while (_dataPath.size() > 1 && _dataPath.back() == '/') _dataPath.pop_back();
