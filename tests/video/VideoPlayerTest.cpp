@@ -177,6 +177,17 @@ TEST_F(VideoTest, FramesFollowTheGameClockAndLoop) {
     // Converted at the size it is shown at.
     image->rectTransform()->sizeDelta = {270, 150};
     ASSERT_TRUE(stepUntil(player, [&] { return player->currentFrame()->pixelSize() == glm::vec2(270, 150); }, 60));
+
+    // Stopped: back on the first frame, still prepared, and nothing more is announced.
+    long shown = player->framesShown();
+    player->stop();
+    EXPECT_FALSE(player->isPlaying());
+    ASSERT_TRUE(stepUntil(player, [&] { return player->framesShown() == shown + 1; }, 60));
+    frames(30);
+    EXPECT_EQ(player->framesShown(), shown + 1);
+    EXPECT_EQ(player->time(), 0.0);
+    EXPECT_TRUE(player->isPrepared());
+    EXPECT_EQ(prepared, 1);
 }
 
 TEST_F(VideoTest, AVideoThatDoesNotLoopStopsOnItsLastFrame) {
@@ -323,6 +334,16 @@ TEST_F(VideoTest, DownloadsFromTheServerOnceAndThenPlaysTheKeptCopy) {
     EXPECT_EQ(logs.count("/video/missing.webm", LogType::Warning), 1);
     EXPECT_EQ(image->sprite, still);
     EXPECT_FALSE(fs::exists(VideoPlayer::CacheFile("/video/missing.webm"))) << "nothing kept for a failure";
+
+    // A kept copy that is damaged is downloaded again and kept anew.
+    std::ofstream(VideoPlayer::CacheFile("/video/promo.webm"), std::ios::binary) << "not a video any more";
+    prepared = 0;
+    logs.clear();
+    VideoPlayer* redone = load("/video/promo.webm");
+    EXPECT_TRUE(redone->isPrepared()) << redone->error();
+    EXPECT_TRUE(logs.contains("(download)"));
+    EXPECT_EQ(gets("promo.webm"), 2);
+    EXPECT_EQ(*FileSystem::readFile(VideoPlayer::CacheFile("/video/promo.webm")), bytesOf(kPromo));
 
     // With the server gone, the kept copy plays.
     server->terminate();
