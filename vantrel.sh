@@ -5,6 +5,7 @@
 #   ./vantrel.sh build [preset]        set up and build only
 #   ./vantrel.sh bench                 build (release) and run the benchmarks (and the windowed ones under Xvfb)
 #   ./vantrel.sh fuzz [seconds]        build the fuzz targets (Clang) and run each briefly
+#   ./vantrel.sh robot [args...]       build (release) and play a new player's first session in a window
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,7 +14,8 @@ PACKAGES=(build-essential cmake ninja-build ccache clang libclang-rt-14-dev
   libglm-dev nlohmann-json3-dev libboost-dev libssl-dev libcurl4-openssl-dev
   libtweeny-dev libcli11-dev libspdlog-dev libfmt-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libx11-dev openssl libvorbis-dev faketime
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
+  tzdata libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  python3 imagemagick)
 
 install_missing() {
   local missing=()
@@ -91,8 +93,15 @@ case "$verb" in
     for b in build/release/bench/bench_*; do [ -x "$b" ] && "$b"; done
     bench/window_bench.sh build/release
     ;;
+  robot)
+    # The whole first session: tutorial, the shop's level, and the away pay two hours later.
+    # Report and screenshots in build/robot/ (or --out DIR); non-zero when a milestone is late.
+    install_missing
+    build release
+    exec /usr/bin/python3 tools/first-session/first_session.py --build build/release --out build/robot "$@"
+    ;;
   *)
-    echo "usage: $0 {play|test [preset]|build [preset]|bench|fuzz [seconds]}" >&2
+    echo "usage: $0 {play|test [preset]|build [preset]|bench|fuzz [seconds]|robot [args]}" >&2
     exit 64
     ;;
 esac

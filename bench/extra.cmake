@@ -32,3 +32,8 @@ if(TARGET bench_video)
     target_compile_definitions(bench_video PRIVATE VANTREL_VIDEO_DIR="${VANTREL_VIDEO_DIR}")
   endif()
 endif()
+# bench_crosspromo plays the same clip in the settings card's cross-promotion panel.
+if(TARGET bench_crosspromo AND TARGET vantrel_video_assets)
+  target_link_libraries(bench_crosspromo PRIVATE vantrel_video_assets)
+  target_compile_definitions(bench_crosspromo PRIVATE VANTREL_VIDEO_DIR="${VANTREL_VIDEO_DIR}")
+endif()

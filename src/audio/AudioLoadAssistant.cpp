@@ -20,6 +20,7 @@ struct Loaded {
 };
 
 std::shared_ptr<AudioClip> decodeClip(const std::string& bytes, const std::string& name, std::string& error) {
+    if (auto clip = AudioClip::streamed(bytes, name)) return clip;  // a music track stays compressed
     DecodedAudio decoded;
     if (!AudioDecoder::decode(bytes, decoded, error)) return nullptr;
     return std::make_shared<AudioClip>(name, std::move(decoded.samples), decoded.channels, decoded.sampleRate);
