@@ -177,6 +177,10 @@ TEST_F(VideoTest, FramesFollowTheGameClockAndLoop) {
     // Converted at the size it is shown at.
     image->rectTransform()->sizeDelta = {270, 150};
     ASSERT_TRUE(stepUntil(player, [&] { return player->currentFrame()->pixelSize() == glm::vec2(270, 150); }, 60));
+    // Fitted into a square that keeps its shape: the fitted size, not the square.
+    image->preserveAspect = true;
+    image->rectTransform()->sizeDelta = {400, 400};
+    ASSERT_TRUE(stepUntil(player, [&] { return player->currentFrame()->pixelSize() == glm::vec2(400, 222); }, 60));
 
     // Stopped: back on the first frame, still prepared, and nothing more is announced.
     long shown = player->framesShown();
