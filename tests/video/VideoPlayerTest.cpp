@@ -227,6 +227,28 @@ TEST_F(VideoTest, HiddenItStandsStillAndGoesOnWhenShownAgain) {
     EXPECT_EQ(prepared, 1);
 }
 
+TEST_F(VideoTest, UnderAStoppedGameClockOnlyAnUnscaledVideoGoesOn) {
+    for (bool unscaled : {false, true}) {
+        SCOPED_TRACE(unscaled);
+        Time::setTimeScale(1);
+        VideoPlayer* player = makePlayer(kPromo);
+        player->useUnscaledTime = unscaled;
+        player->play();
+        ASSERT_TRUE(stepUntil(player, [&] { return player->isPlaying(); }));
+        Time::setTimeScale(0);  // a full-screen ad over the game
+        double at = player->time();
+        for (int i = 0; i < 60; ++i) {
+            player->waitForDecoder();
+            frames(1);
+        }
+        if (unscaled) EXPECT_GT(player->time(), at + 0.9);
+        else EXPECT_EQ(player->time(), at);
+        scene().destroy(&player->gameObject());
+        frames(1);
+    }
+    Time::setTimeScale(1);
+}
+
 TEST_F(VideoTest, TheShownFrameReachesTheScreen) {
     backend().setScreenSize({540, 300});
     VideoPlayer* player = makePlayer(kPromo);
