@@ -27,7 +27,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "AudioHttp.h"
+#include "FileHttp.h"
 #include "Printable.h"
 #include "RequestHandler.h"
 #include "Store.h"
@@ -59,7 +59,8 @@ public:
 
 struct WsServer::Impl {
     Impl(ServerOptions o, RequestHandler& h, Store& s)
-        : options(std::move(o)), handler(h), store(s), audio(options.audioDir) {
+        : options(std::move(o)), handler(h), store(s), audio(ServedFolder::kAudioPrefix, options.audioDir),
+          video(ServedFolder::kVideoPrefix, options.videoDir) {
         for (int i = 0; i < std::max(1, options.threads); ++i) {
             contexts.push_back(std::make_unique<asio::io_context>(1));
             busy.emplace_back(asio::make_work_guard(*contexts.back()));
@@ -69,7 +70,8 @@ struct WsServer::Impl {
     ServerOptions options;
     RequestHandler& handler;
     Store& store;
-    AudioFiles audio;
+    ServedFolder audio;
+    ServedFolder video;
 
     std::atomic<std::uint64_t> connections{0}, frames{0}, refused{0}, storePauses{0}, refusedSockets{0},
         evictedOpening{0};
@@ -205,7 +207,8 @@ private:
         std::string_view target(req.target().data(), req.target().size());
         std::string_view path = target.substr(0, target.find('?'));
         if (!websocket::is_upgrade(req)) {
-            if (AudioFiles::handles(target)) return answerAudio();
+            if (_server.audio.handles(target)) return answerFile(_server.audio);
+            if (_server.video.handles(target)) return answerFile(_server.video);
             spdlog::warn("{}: plain HTTP request for {}, refused", tag(), printable(target));
             return refuseHttp(http::status::upgrade_required, "WebSocket only\n");
         }
@@ -243,12 +246,12 @@ private:
                           });
     }
 
-    // A plain GET of an audio file; the connection closes after the answer.
-    void answerAudio() {
+    // A plain GET of a served file; the connection closes after the answer.
+    void answerFile(const ServedFolder& folder) {
         auto& req = _parser->get();
         auto view = [](auto s) { return std::string_view(s.data(), s.size()); };
         HttpRequestView request{view(req.method_string()), view(req.target()), view(req[http::field::if_none_match])};
-        HttpAnswer a = _server.audio.answer(request);
+        HttpAnswer a = folder.answer(request);
         spdlog::info("{}: {} {} -> {} ({} bytes{}{})", tag(), printable(request.method, 16), printable(request.target),
                      a.status, a.sendBody ? a.contentLength : 0, a.note.empty() ? "" : ", ", a.note);
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(a.status), req.version());
