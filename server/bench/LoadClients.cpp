@@ -29,8 +29,8 @@ namespace {
 using Socket = websocket::stream<beast::tcp_stream>;
 
 std::unique_ptr<Socket> connect(asio::io_context& ioc, std::uint16_t port) {
-    // One strand per connection: its read and write handlers never run at once.
-    auto ws = std::make_unique<Socket>(asio::make_strand(ioc));
+    // Each connection lives on one single-threaded event loop: its handlers never run at once.
+    auto ws = std::make_unique<Socket>(ioc);
     beast::get_lowest_layer(*ws).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     beast::get_lowest_layer(*ws).socket().set_option(tcp::no_delay(true));
     ws->handshake("127.0.0.1", "/prod/");
@@ -92,13 +92,17 @@ double LoadResult::percentile(double p) const { return percentileOf(roundTripsMs
 double LoadResult::answerPercentile(double p) const { return percentileOf(answerMs, p); }
 
 LoadResult runLoad(const LoadOptions& o) {
-    asio::io_context ioc;
+    // Four client threads, one event loop each, the connections dealt to them in turn: the
+    // load itself takes no shared scheduler lock.
+    constexpr int kThreads = 4;
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < kThreads; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> sent{0};
     std::vector<std::unique_ptr<Flooder>> flooders;
     for (int i = 0; i < o.floodClients; ++i) {
         auto f = std::make_unique<Flooder>();
-        f->ws = connect(ioc, o.port);
+        f->ws = connect(*loops[static_cast<std::size_t>(i) % loops.size()], o.port);
         f->frame = &o.floodFrame;
         f->stop = &stop;
         f->sent = &sent;
@@ -117,7 +121,7 @@ LoadResult runLoad(const LoadOptions& o) {
         });
     }
     std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i) threads.emplace_back([&] { ioc.run(); });
+    for (auto& loop : loops) threads.emplace_back([&l = *loop] { l.run(); });
 
     LoadResult r;
     auto begin = std::chrono::steady_clock::now();
@@ -136,7 +140,7 @@ LoadResult runLoad(const LoadOptions& o) {
     r.floodFramesSent = sent.load();
 
     stop = true;
-    ioc.stop();
+    for (auto& loop : loops) loop->stop();
     for (auto& t : threads) t.join();
     for (auto& f : flooders) {
         r.answers += f->answerMs.size();

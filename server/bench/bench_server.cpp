@@ -4,7 +4,10 @@
 //
 // BM_EventIngestAnswered: the same with every event asking for an answer, which comes once its
 // batch is committed. Goal: at least 100,000 stored and answered events per second; the 99th
-// percentile of the answer's time is reported.
+// percentile of the answer's time is reported. The game sends its events without asking for an
+// answer (BM_EventIngest is its load); a client that asks keeps `window` events unanswered on
+// its connection: 1 waits for each answer before the next event, 256 stands for a connection
+// that carries the events of many players.
 //
 // BM_NestedFrameMemory: 16 connections send frames of just under 1 MiB of nested arrays; the
 // peak resident memory of the process (server and clients) while they do is reported.

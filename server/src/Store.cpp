@@ -1,7 +1,10 @@
 #include "Store.h"
 
+#include <sqlite3.h>
+
 #include <spdlog/spdlog.h>
 
+#include "Checkpointer.h"
 #include "Schema.h"
 #include "Sqlite.h"
 
@@ -10,6 +13,13 @@ namespace vantrel::server {
 namespace {
 
 constexpr int kWriteAttempts = 5;
+// Frames (pages) in the write-ahead log before it is copied back (SQLite's own default), and
+// the length (256 MiB) at which the writer copies the rest itself so that the log can start
+// over: under a load without pauses the log only grows, and the writer's own copy holds up
+// its next batch (tenths of a second), so it comes rarely.
+constexpr int kCheckpointFrames = 1000;
+constexpr int kLongestLog = 65536;
+constexpr auto kOwnCheckpointInterval = std::chrono::milliseconds(100);
 
 const char* const kInsertEvent =
     "INSERT INTO events (received_at, name, user_id, app_time, local_time, seq, game, session, body) "
@@ -40,6 +50,15 @@ Store::Store(StoreOptions options) : _options(std::move(options)) {
     _insertError = std::make_unique<Statement>(*_db, kInsertError);
     _insertJoin = std::make_unique<Statement>(*_db, kInsertJoin);
     _insertSession = std::make_unique<Statement>(*_db, kInsertSession);
+    // The hook takes the place of the automatic checkpoint inside the writer's commits.
+    sqlite3_wal_hook(
+        _db->handle(),
+        [](void* frames, sqlite3*, const char*, int n) {
+            *static_cast<int*>(frames) = n;
+            return SQLITE_OK;
+        },
+        &_logFrames);
+    _checkpointer = std::make_unique<Checkpointer>(_options.path);
     _queue.reserve(std::min<std::size_t>(_options.maxBatch, 1 << 16));
     _writer = std::thread([this] { writerLoop(); });
 }
@@ -102,6 +121,7 @@ void Store::close() {
     }
     _wakeWriter.notify_one();
     if (_writer.joinable()) _writer.join();
+    if (_checkpointer) _checkpointer->stop();
 }
 
 StoreStats Store::stats() const {
@@ -161,6 +181,7 @@ bool Store::writeBatch(std::vector<Item>& batch) {
             tx.commit();
             _stored += batch.size();
             ++_batches;
+            keepLogShort();
             return true;
         } catch (const SqliteError& e) {
             spdlog::error("writing {} records failed (attempt {} of {}): {}", batch.size(), attempt, kWriteAttempts,
@@ -174,6 +195,21 @@ bool Store::writeBatch(std::vector<Item>& batch) {
     _lost += batch.size();
     spdlog::error("gave up on {} records after {} failed writes", batch.size(), kWriteAttempts);
     return false;
+}
+
+void Store::keepLogShort() {
+    if (_logFrames < kCheckpointFrames) return;
+    _checkpointer->request();
+    // The log starts over only once all of it is copied, which a checkpoint beside a busy
+    // writer never sees; between two batches the writer copies the rest (most of it is copied
+    // already, so this is short).
+    auto now = std::chrono::steady_clock::now();
+    if (_logFrames < kLongestLog || now - _lastOwnCheckpoint < kOwnCheckpointInterval) return;
+    _lastOwnCheckpoint = now;
+    int logFrames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(_db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) == SQLITE_OK &&
+        logFrames == copied)
+        _logFrames = 0;
 }
 
 void Store::insert(const Record& record) {

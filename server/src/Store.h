@@ -1,6 +1,7 @@
 #pragma once
 // The server's storage: records queue in memory (bounded) and one writer thread inserts them
-// into SQLite in batches, one transaction per batch, with prepared statements only.
+// into SQLite in batches, one transaction per batch, with prepared statements only. The log
+// is copied back into the database file beside the writer (Checkpointer), not in its commits.
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@
 
 namespace vantrel::server {
 
+class Checkpointer;
 class Database;
 class Statement;
 
@@ -71,10 +73,14 @@ private:
     void writerLoop();
     bool writeBatch(std::vector<Item>& batch);
     void insert(const Record& record);
+    void keepLogShort();
 
     StoreOptions _options;
     std::unique_ptr<Database> _db;
     std::unique_ptr<Statement> _insertEvent, _insertError, _insertJoin, _insertSession;
+    std::unique_ptr<Checkpointer> _checkpointer;
+    int _logFrames = 0;  // frames in the write-ahead log after the last commit (writer thread)
+    std::chrono::steady_clock::time_point _lastOwnCheckpoint;
 
     mutable std::mutex _mutex;
     std::condition_variable _wakeWriter;

@@ -239,6 +239,35 @@ TEST_F(ServerEndToEnd, AnAnsweredEventOrErrorIsAlreadyCommittedWhenItsAnswerArri
     EXPECT_EQ(q.columnInt(0), 1);
 }
 
+TEST_F(ServerEndToEnd, EveryAnsweredEventSurvivesAKillOfTheServer) {
+    // Without answers the batch would wait ten minutes: only the answer's promise writes it.
+    start({"--batch-delay-ms", "600000"});
+    WsTestClient c(server->port());
+    const int window = 32;
+    int answered = 0;
+    auto sendWindow = [&](int first) {
+        for (int i = first; i < first + window; ++i)
+            c.send(Json{{"route", "event"}, {"_name", "Kept"}, {"_seq", i}, {"_callback", i}}.dump());
+    };
+    while (answered < 2000) {
+        sendWindow(answered);
+        for (int i = 0; i < window; ++i) {
+            auto a = c.read();
+            ASSERT_TRUE(a.has_value());
+            ASSERT_EQ(Json::parse(*a), (Json{{"accepted", true}, {"_callback", answered}}));
+            ++answered;
+        }
+    }
+    sendWindow(answered);  // in flight when the server dies: kept or not, but never answered
+    server.reset();        // SIGKILL
+
+    server::Database d(db, server::Database::Mode::ReadOnly);
+    server::Statement q(d, "SELECT COUNT(*) FROM events WHERE name = 'Kept' AND seq < ?1");
+    q.bind(1, std::int64_t{answered});
+    q.step();
+    EXPECT_EQ(q.columnInt(0), answered);
+}
+
 TEST_F(ServerEndToEnd, SocketsThatNeverFinishOpeningCannotLockOutClients) {
     // A deadline far beyond the test: every half-open socket that goes was closed to make room,
     // and no client's handshake races a timer on a busy machine.

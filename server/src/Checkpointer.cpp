@@ -1,0 +1,62 @@
+#include "Checkpointer.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+#include <spdlog/spdlog.h>
+
+#include "Sqlite.h"
+
+namespace vantrel::server {
+
+namespace {
+// Between two checkpoints: the log is copied in large runs, and the writer finds moments to
+// check the log's length itself (Store).
+constexpr auto kPause = std::chrono::milliseconds(20);
+}  // namespace
+
+Checkpointer::Checkpointer(const std::string& path)
+    : _db(std::make_unique<Database>(path, Database::Mode::ReadWriteCreate)), _thread([this] { run(); }) {}
+
+Checkpointer::~Checkpointer() { stop(); }
+
+void Checkpointer::request() {
+    {
+        std::lock_guard lock(_mutex);
+        if (_requested) return;
+        _requested = true;
+    }
+    _wake.notify_one();
+}
+
+void Checkpointer::stop() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_one();
+    if (_thread.joinable()) _thread.join();
+    _db.reset();
+}
+
+void Checkpointer::run() {
+    int failures = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [&] { return _stopping || _requested; });
+            if (_stopping) return;
+            _requested = false;
+        }
+        // Passive: copies what it can without waiting for the writer or any reader.
+        int logFrames = 0, copied = 0;
+        int rc = sqlite3_wal_checkpoint_v2(_db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY && failures++ % 100 == 0)
+            spdlog::warn("checkpoint of the database failed: {}", sqlite3_errmsg(_db->handle()));
+        std::unique_lock lock(_mutex);
+        _wake.wait_for(lock, kPause, [&] { return _stopping; });
+    }
+}
+
+}  // namespace vantrel::server
