@@ -5,6 +5,7 @@
 #   ./vantrel.sh build [preset]        set up and build only
 #   ./vantrel.sh bench                 build (release) and run the benchmarks (and the windowed ones under Xvfb)
 #   ./vantrel.sh fuzz [seconds]        build the fuzz targets (Clang) and run each briefly
+#   ./vantrel.sh robot [args...]       build (release) and play a new player's first session in a window
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,7 +13,9 @@ PACKAGES=(build-essential cmake ninja-build ccache clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
   libglm-dev nlohmann-json3-dev libboost-dev libssl-dev libcurl4-openssl-dev
   libtweeny-dev libcli11-dev libspdlog-dev libfmt-dev libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libx11-dev openssl libvorbis-dev faketime)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libx11-dev openssl libvorbis-dev faketime
+  tzdata libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  python3 imagemagick)
 
 install_missing() {
   local missing=()
@@ -34,7 +37,8 @@ build() {
 }
 
 # Every parser of outside input has a libFuzzer target; run each for a few seconds on a copy
-# of its seed corpus (fuzz/corpus/<name>; the server's in server/fuzz/corpus). Needs Clang.
+# of its seed corpus (fuzz/corpus/<name>, and build/fuzz/fuzz/corpus/<name> for seeds the build
+# makes; the server's in server/fuzz/corpus). Needs Clang.
 fuzz_briefly() {
   local seconds="${1:-3}"
   command -v clang++ >/dev/null || { echo "clang++ not found: fuzz targets skipped"; return 0; }
@@ -46,7 +50,7 @@ fuzz_briefly() {
     [ -x "$target" ] || continue
     local name; name=$(basename "$target"); name=${name#fuzz_}
     local seeds=()
-    for d in fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
+    for d in fuzz/corpus/$name build/fuzz/fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
     [[ "$target" == build/fuzz/server/* ]] && [ -d server/fuzz/corpus ] && seeds+=(server/fuzz/corpus)
     mkdir -p "$work/$name"
     if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
@@ -89,8 +93,15 @@ case "$verb" in
     for b in build/release/bench/bench_*; do [ -x "$b" ] && "$b"; done
     bench/window_bench.sh build/release
     ;;
+  robot)
+    # The whole first session: tutorial, the shop's level, and the away pay two hours later.
+    # Report and screenshots in build/robot/ (or --out DIR); non-zero when a milestone is late.
+    install_missing
+    build release
+    exec /usr/bin/python3 tools/first-session/first_session.py --build build/release --out build/robot "$@"
+    ;;
   *)
-    echo "usage: $0 {play|test [preset]|build [preset]|bench|fuzz [seconds]}" >&2
+    echo "usage: $0 {play|test [preset]|build [preset]|bench|fuzz [seconds]|robot [args]}" >&2
     exit 64
     ;;
 esac

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BuildSettings.h"
 #include "app/AudioSetup.h"
 #include "ads/AdsBoot.h"
 #include "app/AppWindow.h"
@@ -14,17 +15,23 @@
 #include "screens/doubler/AwayPayVideo.h"
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
+#include "screens/privacy/PrivacyPanel.h"
+#include "screens/console/ConsoleToggle.h"
+#include "screens/rating/RatingsPanel.h"
+#include "screens/promo/UICrossPromo.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
-#include "audio/AudioDownload.h"
+#include "engine/platform/HttpDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
 #include "engine/Engine.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
@@ -37,6 +44,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Time.h"
 #include "flow/GameSetup.h"
+#include "flow/Vantrel.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
 #include "online/Url.h"
@@ -56,9 +64,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
     cli.add_option("--at", out.screenshotAt, "Game time of the screenshot and the scene dump in seconds")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--dump-scene", out.dumpScene,
+    CLI::Option* dump = cli.add_option("--dump-scene", out.dumpScene,
                    "Write the active objects (path, name, screen rectangle [x, y, w, h] in window pixels from "
                    "the top left, text) as a JSON array at --at seconds");
+    cli.add_option("--dump-every", out.dumpEvery,
+                   "After the first scene dump, write it again every this many seconds (game time, going on "
+                   "under an ad), so a script outside the game can follow the running game")
+        ->check(CLI::PositiveNumber)
+        ->needs(dump);
     cli.add_option("--input", out.input,
                    "Feed timed pointer events from a JSON array [{\"at\": SECONDS, \"kind\": \"down\"|\"move\"|\"up\", "
                    "\"x\": PX, \"y\": PX}] (window pixels from the top left) as the mouse's left button");
@@ -72,6 +85,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
                    "certificates and host names are always verified");
+    cli.add_flag("--skip-tutorial", out.skipTutorial,
+                 "On a first start, mark the guided tutorial as seen without playing it (tests, scripts)");
+    cli.add_option("--time-zone", out.timeZone,
+                   "Run as if the device were set to this time zone (\"Europe/Berlin\"); a name the system's "
+                   "zone data lacks counts as a zone the device cannot name");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -116,16 +134,22 @@ void wirePresentation() {
 
 void wireBootServices(const AppOptions& options) {
     wirePresentation();
+    if (!options.timeZone.empty()) SystemInfo::useTimeZone(options.timeZone);
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
     wireRemoteAudio();
+    // Promotion videos named by a server path ("/video/promo.webm") come from the same server.
+    VideoPlayer::SetServerBase(Gateway::Endpoint());
     wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
 void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
     registerArt();
+#if VANTREL_DEV_TOOLS
+    installDevConsole(scene);  // first, so that the console also shows how the game started
+#endif
     buildAudioPlayers(scene);
     if (options.gallery) {
         buildGallery(scene);
@@ -142,10 +166,15 @@ void buildMainScene(const AppOptions& options) {
     UIMain::Register();
     UIDoubler::Register();
     UIShop::Register();
+    PrivacyPanel::Register();
+    RatingsPanel::Register();
+    UICrossPromo::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
+    // The flow marks the record before it builds the tutorial: building nothing skips it for good.
+    if (options.skipTutorial) Vantrel::sBuildTutorial = [] {};
     addMainMusicContext(*root);
 }
 
@@ -204,7 +233,7 @@ int runApp(const AppOptions& options) {
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
-    AudioDownload::shutdown();
+    HttpDownload::shutdown();
     return exitCode;
 }
 

@@ -18,11 +18,14 @@ struct AppOptions {
     std::string screenshot;  // write a PNG of the frame at `screenshotAt`
     double screenshotAt = 0.0;  // also the time of the scene dump
     std::string dumpScene;      // write the scene's objects as JSON at `screenshotAt`
+    double dumpEvery = 0.0;     // > 0: rewrite that dump every so many seconds after `screenshotAt`
     std::string input;          // a JSON file of timed pointer events
     std::string ads = "house";  // the ad service: "house" or "none"
     std::string frameStats;     // write the window's frame statistics here at exit
     std::string endpoint;  // gateway URL override
     std::string caFile;    // an extra certificate authority for a development server
+    bool skipTutorial = false;  // a first start marks the tutorial as seen without playing it
+    std::string timeZone;  // run as if the device were set to this zone ("Europe/Berlin")
 };
 
 // Parses the command line. Returns an exit code when the process should stop at once (help,

@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/platform/FileSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/TextMarkup.h"
 #include "engine/text/TextMesh.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "tutorial/TutorialArrow.h"
+#include "tutorial/TutorialGhost.h"
 
 namespace vantrel {
 
@@ -87,6 +91,16 @@ bool listed(GameObject& go) {
            go.getComponent<Collider2D>() || go.getComponent<Text>();
 }
 
+// What the tutorial's pointer points at and which drag its ghost shows, by object name.
+void addTutorialMarks(GameObject& go, Value& entry) {
+    if (auto* arrow = go.getComponent<TutorialArrow>())
+        if (std::string target = arrow->targetName(); !target.empty()) entry["target"] = target;
+    if (auto* ghost = go.getComponent<TutorialGhost>()) {
+        entry["from"] = ghost->from;
+        entry["to"] = ghost->to;
+    }
+}
+
 }  // namespace
 
 Value dumpScene(Scene& scene) {
@@ -102,14 +116,31 @@ Value dumpScene(Scene& scene) {
         entry["name"] = go.name();
         entry["rect"] = rect ? *rect : Value();
         entry["text"] = text ? Value(*text) : Value();
+        // A faded-out element is still active; its groups' opacity tells whether it shows.
+        if (go.rectTransform()) entry["alpha"] = std::round(CanvasGroup::groupAlpha(go.transform()) * 100.0) / 100.0;
+        addTutorialMarks(go, entry);
         out.push_back(std::move(entry));
     }
     return out;
 }
 
 bool writeSceneDump(Scene& scene, const std::string& file, std::string* error) {
-    std::string text = dumpScene(scene).dump(1);
-    return FileSystem::writeFileAtomic(file, text + "\n", error);
+    std::string text = dumpScene(scene).dump(1) + "\n";
+    // Replaced by a rename, so a reader sees a whole dump; not flushed to disk, since a dump
+    // written every fraction of a second must not stall the frame it is taken in.
+    std::string tmp = file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            if (error) *error = "cannot write " + tmp;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec && error) *error = "cannot replace " + file + ": " + ec.message();
+    return !ec;
 }
 
 }  // namespace vantrel

@@ -4,7 +4,10 @@
 // window pixels (origin at the top left) and the text it shows.
 //
 //   [{"path": "Canvas/UI/UIMain/top/coinPanel", "name": "coinPanel",
-//     "rect": [x, y, w, h] or null, "text": "2,000" or null}, ...]
+//     "rect": [x, y, w, h] or null, "text": "2,000" or null, "alpha": 1.0}, ...]
+//
+// "alpha" (interface elements only) is the combined opacity of the element's groups: 0 for
+// an element that is faded out but still active.
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "app/TestHooks.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "app/App.h"
@@ -11,7 +12,7 @@
 namespace vantrel {
 
 std::optional<int> TestHooks::prepare() {
-    _dumped = _options.dumpScene.empty();
+    _nextDumpAt = _options.screenshotAt;
     if (_options.input.empty()) return std::nullopt;
     std::string error;
     _events = loadInputScript(_options.input, error);
@@ -29,15 +30,23 @@ void TestHooks::start() {
 bool TestHooks::afterFrame(bool headless) {
     Engine& engine = Engine::instance();
     // The unscaled clock: it equals game time, and goes on while a full-screen ad stops the game.
-    if (_script) _script->feed(Time::unscaledTime());
-    if (_dumped || Time::unscaledTime() < _options.screenshotAt - 1e-9) return true;
-    _dumped = true;
+    double now = Time::unscaledTime();
+    if (_script) _script->feed(now);
+    if (_options.dumpScene.empty() || now < _nextDumpAt - 1e-9) return true;
+    bool first = !_dumpedOnce;
+    _dumpedOnce = true;
+    if (_options.dumpEvery > 0) {
+        // Keeps to its grid, so a slow frame does not shift every later dump.
+        while (_nextDumpAt <= now + 1e-9) _nextDumpAt += _options.dumpEvery;
+    } else {
+        _nextDumpAt = INFINITY;
+    }
     std::string error;
     bool ok = writeSceneDump(engine.scene(), _options.dumpScene, &error);
-    if (ok) Debug::log("Scene dump written to " + _options.dumpScene);
-    else std::cerr << "vantrel: could not write the scene dump: " << error << "\n";
-    // A headless run made for its dump ends with it.
-    if (headless && !_options.seconds) engine.requestQuit();
+    if (!ok) std::cerr << "vantrel: could not write the scene dump: " << error << "\n";
+    else if (first) Debug::log("Scene dump written to " + _options.dumpScene);
+    // A headless run made for its dump ends with it (one that follows the game goes on).
+    if (headless && !_options.seconds && _options.dumpEvery <= 0) engine.requestQuit();
     return ok;
 }
 

@@ -23,14 +23,16 @@ public:
     // Once the backend exists.
     void start();
     // Between frames: feeds the events that are due and writes the dump when its time has
-    // come. False when the dump could not be written. A headless run made for its dump quits.
+    // come (again every --dump-every seconds). False when the dump could not be written. A
+    // headless run made for a single dump quits.
     bool afterFrame(bool headless);
 
 private:
     const AppOptions& _options;
     std::optional<std::vector<PointerEvent>> _events;
     std::unique_ptr<InputScript> _script;
-    bool _dumped = false;
+    double _nextDumpAt = 0.0;  // game time of the next scene dump
+    bool _dumpedOnce = false;
 };
 
 }  // namespace vantrel

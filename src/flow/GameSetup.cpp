@@ -16,6 +16,7 @@
 #include "gameplay/VantrelTouchManager.h"
 #include "screens/away/AwayScreens.h"
 #include "screens/notices/NoticeScreens.h"
+#include "tutorial/FirstStartTutorial.h"
 #include "ui/CanvasManager.h"
 #include "ui/UIManager.h"
 
@@ -40,6 +41,7 @@ void addGameFlow(GameObject& hub, SpriteRenderer* background) {
         };
     installAwayScreens();
     installNoticeScreens(hub);
+    Vantrel::sBuildTutorial = FirstStartTutorial::Play;
     hub.addComponentWith<Vantrel>([&](Vantrel& v) { v._background = background; });
 }
 

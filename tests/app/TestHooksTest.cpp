@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "app/InputScript.h"
 #include "app/MainScene.h"
 #include "app/SceneDump.h"
+#include "app/TestHooks.h"
+#include "app/App.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "support/TestSupport.h"
 
@@ -45,6 +52,10 @@ TEST_F(SceneDumpTest, RectanglesAreWindowPixelsFromTheTopLeftForWorldAndInterfac
     rt->sizeDelta = {200, 100};
     rt->anchoredPosition = {40, -60};
     label->addComponent<Text>()->text = "<b>12</b> coins";
+    // A label inside a faded-out group is active but does not show.
+    GameObject* faded = scene().createUIObject("Faded", &main.canvas->transform());
+    faded->addComponent<CanvasGroup>()->alpha = 0.0f;
+    scene().createUIObject("Inside", &faded->transform())->addComponent<Text>()->text = "hidden";
 
     GameObject* hidden = scene().createObject("Hidden");
     hidden->addComponent<SpriteRenderer>();
@@ -63,6 +74,9 @@ TEST_F(SceneDumpTest, RectanglesAreWindowPixelsFromTheTopLeftForWorldAndInterfac
     ASSERT_TRUE(l.is_object());
     EXPECT_EQ(l["rect"], Value::array({20, 30, 100, 50}));
     EXPECT_EQ(l["text"], "12 coins") << "what the text shows, without its tags";
+    EXPECT_EQ(l["alpha"], 1.0);
+    EXPECT_EQ(entry(dump, "Canvas/Faded/Inside")["alpha"], 0.0);
+    EXPECT_FALSE(b.contains("alpha")) << "world objects have no group opacity";
 
     EXPECT_TRUE(entry(dump, "Hidden").is_null());
     EXPECT_TRUE(entry(dump, "Empty").is_null());
@@ -103,4 +117,53 @@ TEST_F(InputScriptTest, APressAndAReleaseInOneFrameReachTheGameAsAClickOverTwoFr
     EXPECT_TRUE(script.done());
     // Window pixels from the top left; the input layer counts from the bottom left.
     EXPECT_EQ(Input::mousePosition(), glm::vec2(120, 960 - 260));
+}
+
+// The names of the objects in the dump file.
+std::vector<std::string> dumpedNames(const std::string& file) {
+    std::vector<std::string> names;
+    std::ifstream in(file);
+    for (const Value& e : Value::parse(in)) names.push_back(e["name"]);
+    return names;
+}
+
+class DumpEveryTest : public test::EngineTest {
+protected:
+    // Runs `hooks` after every frame until game time `until`, creating a sprite object named
+    // `name` once game time reaches `createAt`.
+    void play(TestHooks& hooks, double until, double createAt, const std::string& name) {
+        bool made = false;
+        while (Time::unscaledTime() < until) {
+            frames(1);
+            if (!made && Time::unscaledTime() >= createAt) {
+                scene().createObject(name)->addComponent<SpriteRenderer>();
+                made = true;
+            }
+            ASSERT_TRUE(hooks.afterFrame(false));
+        }
+    }
+};
+
+TEST_F(DumpEveryTest, ARepeatedDumpFollowsTheSceneWhileASingleOneStaysAsItWasWritten) {
+    struct Case {
+        double every;
+        bool seesLateObject;
+    } cases[] = {{0.0, false}, {0.5, true}};
+    for (const Case& c : cases) {
+        double t0 = Time::unscaledTime();
+        std::string tag = std::to_string(c.every);
+        AppOptions options;
+        options.dumpScene = dataDir.path() + "/dump-" + tag + ".json";
+        options.screenshotAt = t0 + 1.0;
+        options.dumpEvery = c.every;
+        TestHooks hooks(options);
+        ASSERT_FALSE(hooks.prepare());
+        hooks.start();
+        play(hooks, t0 + 0.9, t0 + 0.5, "Early" + tag);
+        EXPECT_FALSE(std::filesystem::exists(options.dumpScene)) << "nothing before --at";
+        play(hooks, t0 + 2.2, t0 + 1.4, "Late" + tag);
+        auto names = dumpedNames(options.dumpScene);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Early" + tag), 1);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Late" + tag), c.seesLateObject ? 1 : 0) << "every " << tag;
+    }
 }

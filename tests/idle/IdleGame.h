@@ -53,6 +53,9 @@ protected:
         o.headless = true;
         o.dataDir = dataDir.path();
         o.endpoint = "ws://127.0.0.1:9/prod/";  // nobody listens: boot goes on offline
+        // A first start plays the guided tutorial, whose blocker would take these tests' taps.
+        o.skipTutorial = skipTutorial;
+        o.timeZone = "America/New_York";        // a zone without the privacy prompt
         wireBootServices(o);
         buildMainScene(o);
         // Idle play is tested without the ad player behind the away-pay popup's video: each
@@ -82,6 +85,8 @@ protected:
         auto* v = Game::Get<Vantrel>();
         return v && std::dynamic_pointer_cast<Vantrel::StatePlaying>(v->state()) != nullptr;
     }
+
+    bool skipTutorial = true;
 
     User& me() { return *Game::Me(); }
     LootManager& loot() { return *Game::Get<LootManager>(); }

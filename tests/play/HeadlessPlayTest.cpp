@@ -19,7 +19,8 @@ class HeadlessPlay : public ::testing::Test {
 protected:
     // One headless run on a fresh data folder; its exit code.
     int run(const TempDir& data, std::vector<std::string> args) {
-        std::vector<std::string> all{"--headless", "--data-dir", data.path(), "--endpoint", kNoServer};
+        std::vector<std::string> all{"--headless", "--data-dir", data.path(), "--endpoint", kNoServer,
+                                     "--time-zone", kNoPromptZone};
         all.insert(all.end(), args.begin(), args.end());
         GameProcess game(all, data.path() + "/game.log");
         int code = game.wait(20);
@@ -60,7 +61,10 @@ TEST_F(HeadlessPlay, TwoBoughtLootDraggedTogetherMakeALevelTwoOnAPlatform) {
     TempDir play;
     writeJsonFile(play.path() + "/input.json", concat({buys, dragFrom(4.5, loot[0].centre(), loot[1].centre())}));
     ASSERT_EQ(run(play, {"--input", play.path() + "/input.json", "--seconds", "7"}), 0) << lastLog;
-    EXPECT_EQ(lootOnPlatforms(savedRecord(play.path())), std::vector<int>{2});
+    // The input follows the first start's tutorial (buy twice, merge), which then drops a crate.
+    std::vector<int> levels = lootOnPlatforms(savedRecord(play.path()));
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), 2), 1);
+    EXPECT_LE(levels.size(), 2u);
     std::vector<int> unlocked = unlockedLevels(play.path());
     EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), 2), unlocked.end()) << "no LootUnlocked for level 2";
 }

@@ -21,7 +21,14 @@ namespace {
 constexpr int kReferencePixels = 64;
 const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 
-const char* fileName(FontStyle s) { return s == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
+const char* fileName(FontStyle s) {
+    switch (s) {
+        case FontStyle::Bold: return "DejaVuSans-Bold.ttf";
+        case FontStyle::Mono: return "DejaVuSansMono.ttf";
+        case FontStyle::Normal: break;
+    }
+    return "DejaVuSans.ttf";
+}
 
 // A font file mapped read-only: FreeType reads its tables in place, and only the pages it
 // touches (the glyphs in use) take memory.
@@ -53,8 +60,8 @@ struct Slot {
     bool tried = false;
 };
 Slot& slot(FontStyle s) {
-    static Slot slots[2];
-    return slots[s == FontStyle::Bold ? 1 : 0];
+    static Slot slots[3];
+    return slots[static_cast<int>(s)];
 }
 
 // The coverage channel of a rendered surface, cropped to its ink.

@@ -4,11 +4,16 @@
 
 #include <SDL.h>
 
+#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Stage.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 
 namespace vantrel {
+
+[[maybe_unused]] const bool kApplicationResets = ResetRegistry::add("Application", [] {
+    Application::overridePlatform(std::nullopt);
+});
 
 bool Application::setPersistentDataPath(const std::string& path, std::string* error) {
     if (path.empty()) {
@@ -34,6 +39,7 @@ std::string Application::defaultDataPath() {
 }
 
 RuntimePlatform Application::platform() {
+    if (_platformOverride) return *_platformOverride;
 #if defined(__ANDROID__)
     return RuntimePlatform::Android;
 #elif defined(__APPLE__)

@@ -36,6 +36,8 @@ GameObject* build(Scene& scene, Transform* parent) {
     inset->type = Image::Type::Sliced;
     P::icon(scene, well->transform(), "Coin", ArtPaths::kIconCoin, {170, 170}, {-255, 0});
     Text* amount = P::label(scene, well->transform(), "Earnings", "0", 120, {480, 200}, {110, 0}, P::kGold, true);
+    // The amount counts up and the popup fits its box to it a frame later: one line always.
+    amount->horizontalOverflow = HorizontalWrapMode::Overflow;
     amount->outlineColor = Colors::hex(0x7A4A00);
     amount->outlineWidth = 6;
     auto* counter = amount->gameObject().addComponentWith<TextTween>([&](TextTween& t) {

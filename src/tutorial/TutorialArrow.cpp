@@ -1,0 +1,39 @@
+#include "tutorial/TutorialArrow.h"
+
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "ui/SceneHelpers.h"
+
+namespace vantrel {
+
+void TutorialArrow::setTarget(GameObject* target, Camera* targetCamera) {
+    _target = target;
+    _targetCamera = targetCamera;
+}
+
+std::string TutorialArrow::targetName() const { return _target ? _target->name() : std::string(); }
+
+void TutorialArrow::start() {
+    Transform* r = transform().find("rotator");
+    _rotator = r ? r : &transform();
+}
+
+void TutorialArrow::update() {
+    if (!_target) return;
+    if (!_rotator) start();
+    glm::vec3 goal = ScreenPosition::Create(_target.get(), _targetCamera.get(), CameraFinder::UI())->position();
+    glm::vec3 own = transform().position();
+    glm::vec3 step(goal.x - own.x, goal.y - own.y, 0.0f);
+    float length = glm::length(step);
+    if (length > kStep) step *= kStep / length;
+    transform().setPosition(own + step);
+    if (length < kStep) return;
+    // Turned toward the goal in the interface's space, where the hand is drawn: for a target
+    // of the play field its own world position lies in another camera's space.
+    float degrees = glm::degrees(std::atan2(step.y, step.x)) - 90.0f;
+    _rotator->setEulerAngles({0.0f, 0.0f, degrees});
+}
+
+}  // namespace vantrel
