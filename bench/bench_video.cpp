@@ -119,6 +119,7 @@ VideoPlayer* mainScreenWithVideo() {
     options.headless = true;
     options.size = kScreen;
     options.endpoint = "ws://127.0.0.1:9/prod/";  // offline: boot gives up on the server at once
+    options.timeZone = "America/New_York";        // a zone without the privacy prompt
     options.dataDir = (std::filesystem::temp_directory_path() / "vantrel-bench-video").string();
     std::filesystem::remove_all(options.dataDir);
     Application::setPersistentDataPath(options.dataDir);

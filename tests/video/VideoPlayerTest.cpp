@@ -177,6 +177,10 @@ TEST_F(VideoTest, FramesFollowTheGameClockAndLoop) {
     // Converted at the size it is shown at.
     image->rectTransform()->sizeDelta = {270, 150};
     ASSERT_TRUE(stepUntil(player, [&] { return player->currentFrame()->pixelSize() == glm::vec2(270, 150); }, 60));
+    // Fitted into a square that keeps its shape: the fitted size, not the square.
+    image->preserveAspect = true;
+    image->rectTransform()->sizeDelta = {400, 400};
+    ASSERT_TRUE(stepUntil(player, [&] { return player->currentFrame()->pixelSize() == glm::vec2(400, 222); }, 60));
 
     // Stopped: back on the first frame, still prepared, and nothing more is announced.
     long shown = player->framesShown();
@@ -221,6 +225,28 @@ TEST_F(VideoTest, HiddenItStandsStillAndGoesOnWhenShownAgain) {
     ASSERT_TRUE(stepUntil(player, [&] { return player->time() >= at + 0.5; }, 60));
     EXPECT_GT(player->framesShown(), shown);
     EXPECT_EQ(prepared, 1);
+}
+
+TEST_F(VideoTest, UnderAStoppedGameClockOnlyAnUnscaledVideoGoesOn) {
+    for (bool unscaled : {false, true}) {
+        SCOPED_TRACE(unscaled);
+        Time::setTimeScale(1);
+        VideoPlayer* player = makePlayer(kPromo);
+        player->useUnscaledTime = unscaled;
+        player->play();
+        ASSERT_TRUE(stepUntil(player, [&] { return player->isPlaying(); }));
+        Time::setTimeScale(0);  // a full-screen ad over the game
+        double at = player->time();
+        for (int i = 0; i < 60; ++i) {
+            player->waitForDecoder();
+            frames(1);
+        }
+        if (unscaled) EXPECT_GT(player->time(), at + 0.9);
+        else EXPECT_EQ(player->time(), at);
+        scene().destroy(&player->gameObject());
+        frames(1);
+    }
+    Time::setTimeScale(1);
 }
 
 TEST_F(VideoTest, TheShownFrameReachesTheScreen) {

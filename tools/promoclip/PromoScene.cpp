@@ -100,7 +100,9 @@ void PromoScene::pose(float phase) {
     _right->rectTransform()->anchoredPosition = {gap + _size.y * 0.05f, -bob};
     _left->color.a = _right->color.a = pairShown ? (phase >= 0.85f ? back : 1.0f) : 0.0f;
 
-    float grow = pop((phase - 0.4f) / 0.12f);
+    // The new level pops out of the pair's meeting point from half its size, so the merge
+    // never leaves the stage empty.
+    float grow = 0.5f + 0.5f * pop((phase - 0.4f) / 0.12f);
     float shrink = 1 - smooth(0.85f, 0.97f, phase);
     _merged->color.a = phase >= 0.4f ? shrink : 0.0f;
     setScale(_merged, std::max(0.01f, grow * shrink));

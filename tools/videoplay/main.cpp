@@ -5,6 +5,7 @@
 //
 // A video that cannot be played shows the still picture (the app icon) and logs why.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
     root->addComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceOverlay;
     auto* back = element(&root->transform(), "Background", {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject().addComponent<Image>();
     back->sprite = SpriteLibrary::load(ArtPaths::kBackgroundMeadow);
-    auto* frame = element(&root->transform(), "Frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {560, 320})
+    // A panel of 560 x 320 pixels, narrower in a narrow window.
+    float width = std::min(560.0f, size.x - 40.0f);
+    auto* frame = element(&root->transform(), "Frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {width, width * 4 / 7})
                       ->gameObject()
                       .addComponent<Image>();
     frame->sprite = SpriteLibrary::load(ArtPaths::kPanel);

@@ -179,9 +179,16 @@ glm::ivec2 VideoPlayer::shownSize() const {
     glm::vec2 scale = canvas->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay
                           ? glm::abs(glm::vec2(rt->lossyScale()))
                           : glm::vec2(canvas->scaleFactor());
-    glm::ivec2 pixels{static_cast<int>(std::lround(r.width * scale.x)), static_cast<int>(std::lround(r.height * scale.y))};
-    if (pixels.x < 2 || pixels.y < 2) return {0, 0};  // not laid out yet: the video's own size
-    return clampSize(pixels);
+    glm::vec2 box{r.width * scale.x, r.height * scale.y};
+    if (box.x < 2 || box.y < 2) return {0, 0};  // not laid out yet: the video's own size
+    if (image->preserveAspect) {
+        // The picture is fitted into the rectangle: convert to the fitted size, and to the
+        // video's own until its shape is known.
+        if (_videoSize.x <= 0 || _videoSize.y <= 0) return {0, 0};
+        float aspect = static_cast<float>(_videoSize.x) / static_cast<float>(_videoSize.y);
+        box = aspect > box.x / box.y ? glm::vec2(box.x, box.x / aspect) : glm::vec2(box.y * aspect, box.y);
+    }
+    return clampSize({static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y))});
 }
 
 void VideoPlayer::update() {

@@ -67,8 +67,10 @@ public:
     void setStillPicture(SpritePtr still) { _still = std::move(still); }
     const SpritePtr& stillPicture() const { return _still; }
 
-    // Size frames are converted to; {0, 0} (the default) is the video's own size. Odd sizes and
-    // sizes over kMaxFrameSide are clamped.
+    // Size frames are converted to. {0, 0} (the default): the target image's size in screen
+    // pixels (fitted to the video's shape when the image preserves aspect), followed as it
+    // changes, so the picture is drawn without scaling; the video's own size while the image is
+    // not on a canvas. Sides over kMaxFrameSide are clamped.
     void setOutputSize(glm::ivec2 size) { _outputSize = size; }
 
     bool isLooping = true;
