@@ -139,13 +139,30 @@ Mask stroke(const std::vector<Path::Contour>& contours, float halfWidth, int w, 
         int x1 = std::clamp(static_cast<int>(std::ceil(std::max(a.x, b.x) + halfWidth + 1)), m.x0, m.x1);
         int y0 = std::clamp(static_cast<int>(std::floor(std::min(a.y, b.y) - halfWidth - 1)), m.y0, m.y1);
         int y1 = std::clamp(static_cast<int>(std::ceil(std::max(a.y, b.y) + halfWidth + 1)), m.y0, m.y1);
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                float d = segmentDistance({x + 0.5f, y + 0.5f}, a, b);
+        const float reach = halfWidth + 0.5f;  // no coverage at this distance or more
+        for (int y = y0; y < y1; ++y) {
+            // Only the pixels of the row near the part of the segment within `reach` of it
+            // (a diagonal segment's box is mostly far from it), with a pixel to spare.
+            const float yc = y + 0.5f, dy = b.y - a.y;
+            float tlo = 0.0f, thi = 1.0f;
+            if (std::abs(dy) > 1e-6f) {
+                float t1 = (yc - reach - a.y) / dy, t2 = (yc + reach - a.y) / dy;
+                tlo = std::max(0.0f, std::min(t1, t2));
+                thi = std::min(1.0f, std::max(t1, t2));
+                if (tlo > thi) continue;
+            } else if (std::abs(a.y - yc) >= reach + 1.0f) {
+                continue;
+            }
+            float xa = a.x + (b.x - a.x) * tlo, xb = a.x + (b.x - a.x) * thi;
+            int from = std::max(x0, static_cast<int>(std::floor(std::min(xa, xb) - reach)) - 1);
+            int to = std::min(x1, static_cast<int>(std::ceil(std::max(xa, xb) + reach)) + 1);
+            for (int x = from; x < to; ++x) {
+                float d = segmentDistance({x + 0.5f, yc}, a, b);
                 float c = std::clamp(halfWidth + 0.5f - d, 0.0f, 1.0f);
                 float& dst = m.at(x, y);
                 if (c > dst) dst = c;
             }
+        }
     };
     for (auto& c : contours) {
         size_t n = c.points.size();

@@ -10,6 +10,12 @@ namespace vantrel {
 namespace {
 constexpr int kMaxPaintings = 8;
 constexpr float kMaxPaintedPixels = 2048.0f;
+// Paintings are made at scales on a grid of eighths of an octave (scale = 2^(step / 8)). A
+// recipe is painted at the next half octave up, so that a scale tween repaints it rarely; a
+// picture that large (a full-screen background) is painted at the next eighth, which spares
+// up to half its pixels.
+constexpr int kStepsPerOctave = 8;
+constexpr float kFinePaintingPixels = 512.0f * 512.0f;
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<SpriteTexture> texture, glm::vec2 pivot, float ppu,
@@ -56,7 +62,7 @@ std::shared_ptr<SpriteTexture> Sprite::paintedAt(int step) const {
                                        [](auto& a, auto& b) { return a.second.second < b.second.second; });
         _painted.erase(oldest);
     }
-    float scale = std::pow(2.0f, step * 0.5f);
+    float scale = std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave);
     Painter p(static_cast<int>(_rect.width), static_cast<int>(_rect.height), scale);
     _recipe(p);
     auto tex = p.toTexture();
@@ -69,7 +75,10 @@ Sprite::Source Sprite::source(float scale) const {
         float largest = std::max(_rect.width, _rect.height);
         float cap = std::min(_maxScale, kMaxPaintedPixels / largest);
         scale = std::clamp(scale, 0.125f, std::max(0.125f, cap));
-        int step = static_cast<int>(std::ceil(2.0f * std::log2(scale) - 1e-3f));
+        int step = static_cast<int>(std::ceil(2.0f * std::log2(scale) - 1e-3f)) * (kStepsPerOctave / 2);
+        float stepped = std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave);
+        if (_rect.width * _rect.height * stepped * stepped > kFinePaintingPixels)
+            step = static_cast<int>(std::ceil(kStepsPerOctave * std::log2(scale) - 1e-3f));
         auto tex = paintedAt(step);
         return {tex.get(), 0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()), tex};
     }

@@ -77,7 +77,7 @@ private:
     glm::vec2 _pivot{0.5f};
     float _pixelsPerUnit = 100.0f;
     glm::vec4 _border{0.0f};
-    // Recipe paintings by scale step (scale = 2^(step/2)), with the frame each was last used.
+    // Recipe paintings by scale step (scale = 2^(step/8)), with the frame each was last used.
     mutable std::map<int, std::pair<std::shared_ptr<SpriteTexture>, uint64_t>> _painted;
     mutable uint64_t _uses = 0;
 };

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 
-#include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 
@@ -26,8 +30,32 @@ const char* fileName(FontStyle s) {
     return "DejaVuSans.ttf";
 }
 
+// A font file mapped read-only: FreeType reads its tables in place, and only the pages it
+// touches (the glyphs in use) take memory.
+struct MappedFile {
+    void* data = nullptr;
+    size_t size = 0;
+    bool open(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data = p;
+                size = static_cast<size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+        return data != nullptr;
+    }
+    ~MappedFile() {
+        if (data) ::munmap(data, size);
+    }
+};
+
 struct Slot {
-    std::string bytes;  // the font file, read once: both faces read it from memory
+    MappedFile file;  // both faces read it; it outlives them
     std::unique_ptr<TextFont> font;
     bool tried = false;
 };
@@ -91,13 +119,12 @@ TextFont* TextFont::get(FontStyle style) {
         return nullptr;
     }
     // FreeType reads a file face in many small seeks and reads; from memory they cost nothing.
-    auto bytes = FileSystem::readFile(file);
-    if (bytes) s.bytes = std::move(*bytes);
     auto open = [&s]() -> TTF_Font* {
-        if (s.bytes.empty()) return nullptr;
-        SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
+        if (!s.file.data || s.file.size > INT_MAX) return nullptr;
+        SDL_RWops* rw = SDL_RWFromConstMem(s.file.data, static_cast<int>(s.file.size));
         return rw ? TTF_OpenFontRW(rw, 1, kReferencePixels) : nullptr;
     };
+    s.file.open(file);
     TTF_Font* ref = open();
     TTF_Font* sized = open();
     if (!ref || !sized) {

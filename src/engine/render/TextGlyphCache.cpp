@@ -7,7 +7,7 @@
 namespace vantrel {
 
 namespace {
-constexpr int kMaxPages = 6;
+constexpr int kMaxPages = 24;  // 6 M pixels in all, filled a quarter at a time
 constexpr int kPadding = 1;
 
 uint64_t key(FontStyle s, int px, char32_t c) {

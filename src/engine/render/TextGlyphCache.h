@@ -19,7 +19,7 @@ namespace vantrel {
 
 class TextGlyphCache {
 public:
-    static constexpr int kPageSize = 1024;
+    static constexpr int kPageSize = 512;  // a game's few hundred glyphs fit on one page
     static constexpr int kMaxPixels = 160;  // larger text is drawn from glyphs of this size, scaled
 
     explicit TextGlyphCache(SDL_Renderer* renderer);
