@@ -58,7 +58,11 @@ void TapigatorButton::ReleasePointer(GameObject* pointer, bool clear) {
         return;
     }
     if (auto* arrow = pointer->getComponent<TutorialArrow>()) arrow->setTarget(nullptr, nullptr);
+    // It stays where it is on screen, in the layer's own plane.
+    glm::vec3 at = pointer->transform().position();
     PutOnTopMost(pointer);
+    Transform& t = pointer->transform();
+    t.setPosition({at.x, at.y, t.position().z});
 }
 
 void TapigatorButton::play(std::function<void()> callback) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "GameProcess.h"
 #include "PlayFixture.h"
@@ -48,20 +50,24 @@ TEST(CrossPromoPlay, TheSettingsCardShowsAnotherGamesVideo) {
     std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
     std::ofstream(cache, std::ios::binary) << tinyVideo(30);
 
+    // A first start in a zone without the privacy prompt, the tutorial marked as seen.
+    auto args = [](const TempDir& dir, std::vector<std::string> more) {
+        std::vector<std::string> all{"--headless",    "--skip-tutorial", "--data-dir", dir.path(),
+                                     "--endpoint",    kNoServer,         "--time-zone", kNoPromptZone};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
     TempDir look;
     {
-        GameProcess game({"--headless", "--skip-tutorial", "--time-zone", kNoPromptZone, "--data-dir", look.path(), "--endpoint", kNoServer, "--dump-scene",
-                          look.path() + "/scene.json", "--at", "3"},
-                         look.path() + "/game.log");
+        GameProcess game(args(look, {"--dump-scene", look.path() + "/scene.json", "--at", "3"}), look.path() + "/game.log");
         ASSERT_EQ(game.wait(20), 0) << game.log();
     }
     auto gear = rectNamed(readJsonFile(look.path() + "/scene.json"), "settingsButton");
     ASSERT_TRUE(gear);
 
     writeJsonFile(data.path() + "/input.json", clickAt(3.0, gear->centre()));
-    GameProcess game({"--headless", "--skip-tutorial", "--time-zone", kNoPromptZone, "--data-dir", data.path(), "--endpoint", kNoServer, "--input",
-                      data.path() + "/input.json", "--dump-scene", data.path() + "/scene.json", "--at", "5", "--seconds",
-                      "6"},
+    GameProcess game(args(data, {"--input", data.path() + "/input.json", "--dump-scene", data.path() + "/scene.json",
+                                 "--at", "5", "--seconds", "6"}),
                      data.path() + "/game.log");
     ASSERT_EQ(game.wait(20), 0) << game.log();
     Value dump = readJsonFile(data.path() + "/scene.json");

@@ -9,6 +9,7 @@
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -84,8 +85,34 @@ protected:
     }
     UICrossPromo* makePanel() {
         panel = UICrossPromo::Make(&scene().find("Canvas")->transform());
+        changes.clear();
+        panel->onStateChanged.add([this](MonoStateMachine::MonoStateBase* now, MonoStateMachine::MonoStateBase*) {
+            bool parked = videoParent() == &panel->_hiddenContainer->transform();
+            changes.push_back({dynamic_cast<UICrossPromo::StateLoading*>(now) != nullptr, Time::time(), parked});
+        });
         return panel;
     }
+    // The panel's state changes by the game clock (the decoder's worker runs on real time, so
+    // the state at a given moment may already be the next one).
+    struct Change {
+        bool loading;
+        double at;
+        bool parked;
+    };
+    // Game seconds from the first StatePlaying to the StateLoading after it; -1 without both.
+    double firstPlayLasted(bool* parkedAfter = nullptr) const {
+        for (size_t i = 0; i < changes.size(); ++i) {
+            if (changes[i].loading) continue;
+            for (size_t j = i + 1; j < changes.size(); ++j) {
+                if (!changes[j].loading) continue;
+                if (parkedAfter) *parkedAfter = changes[j].parked;
+                return changes[j].at - changes[i].at;
+            }
+            return -1;
+        }
+        return -1;
+    }
+    static constexpr double kFrame = 1.0 / 60;
     // Lets the player's worker decode the first frame; true once the panel plays.
     bool untilPlaying() { return frameUntil([&] { return playing(); }); }
 
@@ -106,6 +133,7 @@ protected:
 
     RecordingAnalytics* analytics = nullptr;
     UICrossPromo* panel = nullptr;
+    std::vector<Change> changes;
 };
 
 }  // namespace
@@ -218,13 +246,12 @@ TEST_F(CrossPromoTest, ShowsAPromotionForAtLeastThirtySecondsThenPicksAgain) {
         promos(table({promoRow(2, "pebbleharbor", 1, c.playTime)}));
         makePanel();
         ASSERT_TRUE(untilPlaying()) << c.playTime;
-        seconds(c.shown - 0.1);
-        EXPECT_TRUE(playing()) << c.playTime;
-        seconds(0.2);
-        EXPECT_TRUE(loading()) << c.playTime;
-        // Back in loading: the video waits out of sight for its next preparation, then the
-        // same promotion (the only one) plays again.
-        EXPECT_EQ(videoParent(), &panel->_hiddenContainer->transform()) << c.playTime;
+        seconds(c.shown + 0.5);
+        bool parked = false;
+        EXPECT_NEAR(firstPlayLasted(&parked), c.shown, 2 * kFrame) << c.playTime;
+        // Back in loading the video waits out of sight for its next preparation, then the same
+        // promotion (the only one) plays again.
+        EXPECT_TRUE(parked) << c.playTime;
         ASSERT_TRUE(untilPlaying()) << c.playTime;
         scene().destroy(&panel->gameObject());
         frames(1);
@@ -244,8 +271,8 @@ TEST_F(CrossPromoTest, PlayTimeRunsOnlyWhileThePanelIsShown) {
     frames(1);
     EXPECT_TRUE(playing());
     EXPECT_TRUE(panel->_videoPlayer->isPlaying());
-    seconds(10.2);
-    EXPECT_TRUE(loading());
+    seconds(11);
+    EXPECT_NEAR(firstPlayLasted(), 30 + 60, 3 * kFrame);
 }
 
 TEST_F(CrossPromoTest, ATapLogsThePromotionAndOpensItsStorePage) {

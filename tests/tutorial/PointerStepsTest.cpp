@@ -186,7 +186,7 @@ TEST_F(PointerSteps, TheGhostLoopsTheDragUntilTheConditionHolds) {
     scene().createObject("To")->transform().setPosition(centre + glm::vec3(250, 0, 0));
     bool merged = false;
     auto step = std::make_shared<DragonatorWorld>("Pointer", "From", ui, "To", ui, "Ghost1",
-                                                  std::make_shared<WaitForBool>([&] { return merged; }), true, 1.0f);
+                                                  std::make_shared<WaitForBool>([&] { return merged; }), false, 1.0f);
     play(step);
     GameObject* ghost = step->ghost();
     ASSERT_TRUE(ghost);
@@ -205,12 +205,15 @@ TEST_F(PointerSteps, TheGhostLoopsTheDragUntilTheConditionHolds) {
     until(103.5);
     EXPECT_NEAR(x(), -250, 1e-3);  // and round again
     EXPECT_EQ(callbacks, 0);
+    glm::vec2 ridden = screenOf("Pointer");
     merged = true;
     seconds(0.2);
     EXPECT_EQ(callbacks, 1);
     frames(1);
     EXPECT_FALSE(exists("Ghost1"));
-    EXPECT_FALSE(exists("Pointer"));
+    // Not cleared: left on the TopMost layer where it was on screen.
+    EXPECT_EQ(parentName("Pointer"), "TopMost");
+    EXPECT_LT(glm::distance(screenOf("Pointer"), ridden), 0.5f);
 }
 
 TEST_F(PointerSteps, AStepWaitsForItsTargetToExist) {

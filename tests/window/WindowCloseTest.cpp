@@ -125,7 +125,9 @@ TEST(WindowCloseTest, ClosingTheWindowQuitsAsTheAppQuits) {
     ASSERT_NE(x, nullptr) << "Xvfb did not start on " << display;
 
     fs::path data = fs::path(dir.path()) / "data";
-    pid_t game = spawn({VANTREL_EXE, "--data-dir", data.string(), "--size", "270x480"}, display, dir.path() + "/game.log");
+    // A zone without the privacy prompt, so boot finishes without a tap.
+    pid_t game = spawn({VANTREL_EXE, "--data-dir", data.string(), "--size", "270x480", "--time-zone", "America/New_York"},
+                       display, dir.path() + "/game.log");
     struct Kill {
         pid_t pid;
         bool done = false;

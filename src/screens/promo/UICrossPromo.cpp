@@ -49,12 +49,11 @@ std::string UICrossPromo::StoreLink(const TypeRow& ad, RuntimePlatform platform)
 void UICrossPromo::awake() {
     MonoStateMachine::awake();
     toState<StateLoading>();
-    _wokenUp = true;
 }
 
 void UICrossPromo::onEnable() {
-    // The first enabling comes with creation, which has just started loading.
-    if (!_wokenUp) return;
+    // Shown again (the settings card opened). Right after creation this finds the video
+    // already preparing, which a second prepare leaves alone.
     if (auto playing = std::dynamic_pointer_cast<StatePlaying>(state())) {
         if (_videoPlayer) _videoPlayer->play();
     } else if (auto loading = std::dynamic_pointer_cast<StateLoading>(state())) {

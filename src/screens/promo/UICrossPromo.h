@@ -68,7 +68,6 @@ private:
     void parkVideo();
     void showVideo();
     void showNothing(bool nothing);
-    bool _wokenUp = false;
 };
 
 class UICrossPromo::StateLoading : public MonoState<UICrossPromo> {

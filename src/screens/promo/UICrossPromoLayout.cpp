@@ -59,6 +59,7 @@ void buildPanel(UICrossPromo& ui, RectTransform* root) {
     RectTransform* element = W::fill(W::element(hidden, "VideoImage"));
     Image* image = element->gameObject().addComponent<Image>();
     image->raycastTarget = false;
+    image->preserveAspect = true;  // the still picture is squarer than the video
     // Frames are converted at the size they are shown (the player measures its image).
     VideoPlayer* player = element->gameObject().addComponent<VideoPlayer>();
     ui._videoPlayer = player;
