@@ -48,10 +48,11 @@ public:
                 if (c < 0) return;
                 char request[4096];
                 (void)::recv(c, request, sizeof request, 0);
+                // Counted before the answer goes out, so a client that has it sees the count.
+                ++_served;
                 (void)::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
                 ::shutdown(c, SHUT_RDWR);
                 ::close(c);
-                ++_served;
             }
         });
     }
