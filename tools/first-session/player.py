@@ -55,6 +55,7 @@ class Player:
         self.first_look = None
         self._pointer_rect = self._pointer_rect_before = None
         self._hand_target, self._hand_since = None, 0.0
+        self._platforms_before = None
 
     # -- seeing ----------------------------------------------------------------------------------
 
@@ -271,7 +272,10 @@ class Player:
         if board.find("UIDiscovery"):
             lv = max(board.levels() or [0])
             ms.mark("discovery-%d" % lv, "the discovery popup of level %d" % lv, board)
-        if board.shop_button_shown and not board.popup():
+        # Once the popups are closed and the platforms have moved into their new places.
+        arranged = board.platforms == self._platforms_before
+        self._platforms_before = board.platforms
+        if board.shop_button_shown and not board.popup() and arranged:
             ms.mark("shop-button", "the shop button shows", board)
         for name, fields in self.game.analytics():
             if name == "LootUnlocked" and "type" in fields:
