@@ -14,6 +14,7 @@ PACKAGES=(build-essential cmake ninja-build ccache clang libclang-rt-14-dev
   libglm-dev nlohmann-json3-dev libboost-dev libssl-dev libcurl4-openssl-dev
   libtweeny-dev libcli11-dev libspdlog-dev libfmt-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libx11-dev openssl libvorbis-dev faketime
+  tzdata libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   python3 imagemagick)
 
 install_missing() {
@@ -36,7 +37,8 @@ build() {
 }
 
 # Every parser of outside input has a libFuzzer target; run each for a few seconds on a copy
-# of its seed corpus (fuzz/corpus/<name>; the server's in server/fuzz/corpus). Needs Clang.
+# of its seed corpus (fuzz/corpus/<name>, and build/fuzz/fuzz/corpus/<name> for seeds the build
+# makes; the server's in server/fuzz/corpus). Needs Clang.
 fuzz_briefly() {
   local seconds="${1:-3}"
   command -v clang++ >/dev/null || { echo "clang++ not found: fuzz targets skipped"; return 0; }
@@ -48,7 +50,7 @@ fuzz_briefly() {
     [ -x "$target" ] || continue
     local name; name=$(basename "$target"); name=${name#fuzz_}
     local seeds=()
-    for d in fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
+    for d in fuzz/corpus/$name build/fuzz/fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
     [[ "$target" == build/fuzz/server/* ]] && [ -d server/fuzz/corpus ] && seeds+=(server/fuzz/corpus)
     mkdir -p "$work/$name"
     if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \

@@ -27,7 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/AudioBus.h"
-#include "audio/AudioDownload.h"
+#include "engine/platform/HttpDownload.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileSystem.h"
@@ -181,7 +181,7 @@ void BM_DownloadTrack(benchmark::State& state) {
     if (!server().ok()) return state.SkipWithError("vantrel-server did not start");
     std::string url = server().url();
     for (auto _ : state) {
-        DownloadResult got = AudioDownload::fetch(url);
+        DownloadResult got = HttpDownload::fetch(url);
         if (!got.ok || got.bytes.size() != LoopbackServer::kTrackBytes) return state.SkipWithError(got.error.c_str());
         benchmark::DoNotOptimize(got.bytes.data());
     }

@@ -58,6 +58,7 @@ struct Board {
         o.dataDir = dir;
         o.endpoint = "ws://127.0.0.1:9/prod/";
         o.skipTutorial = true;  // idle play, not the first start's tutorial
+        o.timeZone = "America/New_York";  // a zone without the privacy prompt
         wireBootServices(o);
         buildMainScene(o);
         for (int i = 0; i < 600 && !playing(); ++i) Engine::instance().step();

@@ -53,6 +53,7 @@ Scene& fullBoard() {
     options.size = kScreen;
     options.endpoint = "ws://127.0.0.1:9/prod/";  // offline: boot gives up on the server at once
     options.skipTutorial = true;  // a player this far along has long finished the tutorial
+    options.timeZone = "America/New_York";        // a zone without the privacy prompt
     options.dataDir = (std::filesystem::temp_directory_path() / "vantrel-bench-mainscreen").string();
     std::filesystem::remove_all(options.dataDir);
     Application::setPersistentDataPath(options.dataDir);

@@ -35,7 +35,9 @@ data=$(mktemp -d)
 run() {
   local name="$1"; shift; rm -rf "$data"/*
   if [ -n "${WINDOW_BENCH_DATA:-}" ]; then cp -r "$WINDOW_BENCH_DATA"/. "$data"/; fi
-  "$scenario" --floor "$floor" --seconds "$seconds" --name "$name" -- "$game" --data-dir "$data" "$@"
+  # A zone without the privacy prompt, so a fresh data folder plays at once.
+  "$scenario" --floor "$floor" --seconds "$seconds" --name "$name" -- "$game" --data-dir "$data" \
+    --time-zone America/New_York "$@"
 }
 if [ $# -gt 0 ]; then
   run custom "$@"

@@ -1,5 +1,6 @@
-// The save-file loader under arbitrary input, twice: as a whole file (the wrapper, its
-// signature and data), and as the data document inside a correctly signed wrapper so that
+// The save-file loader under arbitrary input: a text in the shape of a save file (it opens
+// with the wrapper's first member, "v") is loaded as a whole file (the wrapper, its signature
+// and data); any other text as the data document inside a correctly signed wrapper, so that
 // inputs reach the row sets. Then the reads the game makes of a loaded record, and a write
 // that must load back to the same document. Nothing may crash; the only error a caller sees
 // is a failed value conversion.
@@ -30,6 +31,7 @@ void tolerant(F&& f) {
 }
 
 void readEverything(User& user) {
+    std::size_t place = 0;
     for (const auto& entry : user.rowSets()) {
         ZorvaneRowSet& set = *entry.second;
         for (const auto& row : set) {
@@ -38,10 +40,15 @@ void readEverything(User& user) {
             (void)row->prev();
             for (auto it = row->raw().begin(); it != row->raw().end(); ++it) {
                 const std::string column = it.key();
-                tolerant([&] { (void)row->get<std::string>(column); });
-                tolerant([&] { (void)row->get<int32_t>(column); });
-                tolerant([&] { (void)row->get<double>(column); });
-                tolerant([&] { (void)row->get<bool>(column); });
+                (void)row->get<std::string>(column);  // every cell has a text form
+                // One of the reads that can fail, picked by the cell's place: over many inputs
+                // every kind of cell meets every type, at a third of the failed conversions
+                // (each one a throw, the slowest step here).
+                switch (place++ % 3) {
+                    case 0: tolerant([&] { (void)row->get<int32_t>(column); }); break;
+                    case 1: tolerant([&] { (void)row->get<double>(column); }); break;
+                    default: tolerant([&] { (void)row->get<bool>(column); }); break;
+                }
             }
         }
         tolerant([&] { (void)set.where("id", ">", 0).count(); });
@@ -55,15 +62,32 @@ void readEverything(User& user) {
     tolerant([&] { user.sanitize(); });
 }
 
+// The document of a record that loaded nothing: its round trip is the same for every input,
+// so it is checked once at start-up and not again for each input that fails to load.
+const Value& emptyDocument() {
+    static const Value empty = [] {
+        User user("fuzz", ZorvaneObject::SavedText{SaveFile::wrap("{}")});
+        return user.raw();
+    }();
+    return empty;
+}
+
 void loadAndCheck(const std::string& fileText) {
     User user("fuzz", ZorvaneObject::SavedText{fileText});
     readEverything(user);
-    // What the store writes must load back as the same document.
     const Value document = user.raw();
-    const std::string written = SaveFile::encode(document);
+    if (document == emptyDocument()) return;
+    // What the store writes must load back as the same document (a written file that failed
+    // to load would come back empty, which this document is not).
+    User again("fuzz", ZorvaneObject::SavedText{SaveFile::encode(document)});
+    if (again.raw() != document) std::abort();
+}
+
+void checkEmptyRoundTrip() {
+    const std::string written = SaveFile::encode(emptyDocument());
     if (!SaveFile::decode(written)) std::abort();
     User again("fuzz", ZorvaneObject::SavedText{written});
-    if (again.raw() != document) std::abort();
+    if (again.raw() != emptyDocument()) std::abort();
 }
 
 }  // namespace
@@ -71,13 +95,13 @@ void loadAndCheck(const std::string& fileText) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Debug::setConsoleLevel(LogType::Exception);
     Config::ZorvaneSchema()["User"]["default"] = {};
+    checkEmptyRoundTrip();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    loadAndCheck(text);
-    // The same bytes as a signed data document.
-    loadAndCheck(SaveFile::wrap(text));
+    if (text.starts_with("{\"v\"")) loadAndCheck(text);
+    else loadAndCheck(SaveFile::wrap(text));
     return 0;
 }

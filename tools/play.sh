@@ -22,7 +22,7 @@ endpoint=()
 if [ -x "$server" ] && [[ " $* " != *" --endpoint "* ]]; then
   log="$datadir/server.log"
   "$server" --listen 127.0.0.1:0 --game-data "$(dirname "$0")/../assets/typeData.json" \
-    --db "$datadir/server.db" --audio-dir "$builddir/assets/audio" >"$log" 2>&1 &
+    --db "$datadir/server.db" --audio-dir "$builddir/assets/audio" --video-dir "$builddir/video" >"$log" 2>&1 &
   server_pid=$!
   trap 'kill -TERM "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
   for _ in $(seq 1 100); do

@@ -110,19 +110,22 @@ void BM_EventIngestAnswered(benchmark::State& state) {
     BenchServer s(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto before = s.store.stats().stored;
+        auto batchesBefore = s.store.stats().batches;
         bench::LoadOptions o{s.port, 8, kAnsweredEvent, false, kSession, std::chrono::milliseconds(4000)};
         o.timeAnswers = true;
         o.window = static_cast<std::size_t>(state.range(1));
         auto r = bench::runLoad(o);
         auto stored = s.store.stats().stored - before;
+        auto batches = s.store.stats().batches - batchesBefore;
         state.counters["stored_per_s"] = static_cast<double>(stored) / r.seconds;
+        state.counters["rows_per_commit"] = batches ? static_cast<double>(stored) / static_cast<double>(batches) : 0;
         state.counters["answered_per_s"] = static_cast<double>(r.answers) / r.seconds;
         state.counters["answer_p50_ms"] = r.answerPercentile(50);
         state.counters["answer_p99_ms"] = r.answerPercentile(99);
         state.counters["session_p99_ms"] = r.percentile(99);
     }
 }
-BENCHMARK(BM_EventIngestAnswered)->Args({4, 256})->Args({4, 4096})->ArgNames({"io_threads", "window"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventIngestAnswered)->Args({4, 256})->Args({4, 4096})->Args({1, 256})->Args({2, 256})->Args({4, 1})->Args({4, 16})->ArgNames({"io_threads", "window"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Resident memory of this process in MiB: the current value and the peak since the last reset.
 double statusMiB(const char* field) {

@@ -19,7 +19,6 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -28,7 +27,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "AudioHttp.h"
+#include "FileHttp.h"
 #include "Printable.h"
 #include "RequestHandler.h"
 #include "Store.h"
@@ -60,12 +59,19 @@ public:
 
 struct WsServer::Impl {
     Impl(ServerOptions o, RequestHandler& h, Store& s)
-        : options(std::move(o)), handler(h), store(s), audio(options.audioDir), ioc(std::max(1, options.threads)) {}
+        : options(std::move(o)), handler(h), store(s), audio(ServedFolder::kAudioPrefix, options.audioDir),
+          video(ServedFolder::kVideoPrefix, options.videoDir) {
+        for (int i = 0; i < std::max(1, options.threads); ++i) {
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+            busy.emplace_back(asio::make_work_guard(*contexts.back()));
+        }
+    }
 
     ServerOptions options;
     RequestHandler& handler;
     Store& store;
-    AudioFiles audio;
+    ServedFolder audio;
+    ServedFolder video;
 
     std::atomic<std::uint64_t> connections{0}, frames{0}, refused{0}, storePauses{0}, refusedSockets{0},
         evictedOpening{0};
@@ -95,9 +101,15 @@ struct WsServer::Impl {
     bool started = false;
 
     std::optional<ssl::context> tls;
-    // Declared after the registry: its destruction releases the connections still queued in it,
-    // whose destructors leave the registry.
-    asio::io_context ioc;
+    // One event loop per I/O thread, each connection on one of them (taken in turn): a
+    // connection's handlers never run at once, and the threads share no scheduler lock and
+    // wake one another only for answers from the store. The first one also accepts.
+    // Declared after the registry: their destruction releases the connections still queued in
+    // them, whose destructors leave the registry.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;  // run() waits for sockets
+    std::size_t nextContext = 0;  // acceptor only
+    asio::io_context& ioc() { return *contexts.front(); }
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> acceptRetry;
     std::optional<asio::signal_set> signals;
@@ -127,13 +139,14 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
         std::optional<Answer> whenLost;
     };
 
-    // The answers of records handed to the store, in the order handed over (strand only).
+    // The answers of records handed to the store, in the order handed over (the connection's
+    // own event loop only).
     struct AwaitingCommit {
         std::optional<Answer> whenStored;
         std::optional<Answer> whenLost;
     };
 
-    // Outcomes of committed batches, collected on the writer thread; one post to the strand
+    // Outcomes of committed batches, collected on the writer thread; one post to the connection
     // carries all that have come in since the last one, so a batch of thousands of answers
     // costs a handful of posts, not one each.
     struct CommitMailbox {
@@ -194,7 +207,8 @@ private:
         std::string_view target(req.target().data(), req.target().size());
         std::string_view path = target.substr(0, target.find('?'));
         if (!websocket::is_upgrade(req)) {
-            if (AudioFiles::handles(target)) return answerAudio();
+            if (_server.audio.handles(target)) return answerFile(_server.audio);
+            if (_server.video.handles(target)) return answerFile(_server.video);
             spdlog::warn("{}: plain HTTP request for {}, refused", tag(), printable(target));
             return refuseHttp(http::status::upgrade_required, "WebSocket only\n");
         }
@@ -232,12 +246,12 @@ private:
                           });
     }
 
-    // A plain GET of an audio file; the connection closes after the answer.
-    void answerAudio() {
+    // A plain GET of a served file; the connection closes after the answer.
+    void answerFile(const ServedFolder& folder) {
         auto& req = _parser->get();
         auto view = [](auto s) { return std::string_view(s.data(), s.size()); };
         HttpRequestView request{view(req.method_string()), view(req.target()), view(req[http::field::if_none_match])};
-        HttpAnswer a = _server.audio.answer(request);
+        HttpAnswer a = folder.answer(request);
         spdlog::info("{}: {} {} -> {} ({} bytes{}{})", tag(), printable(request.method, 16), printable(request.target),
                      a.status, a.sendBody ? a.contentLength : 0, a.note.empty() ? "" : ", ", a.note);
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(a.status), req.version());
@@ -523,7 +537,8 @@ std::string peerOf(const tcp::socket& socket) {
 }  // namespace
 
 void WsServer::Impl::doAccept() {
-    acceptor->async_accept(asio::make_strand(ioc),
+    asio::io_context& home = *contexts[nextContext++ % contexts.size()];
+    acceptor->async_accept(home,
                            [this](beast::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
 }
 
@@ -643,11 +658,11 @@ std::uint16_t WsServer::start() {
             m.tls->use_certificate_chain_file(m.options.tlsCert);
             m.tls->use_private_key_file(m.options.tlsKey, ssl::context::pem);
         }
-        tcp::resolver resolver(m.ioc);
+        tcp::resolver resolver(m.ioc());
         auto results = resolver.resolve(m.options.host, std::to_string(m.options.port),
                                         tcp::resolver::passive | tcp::resolver::numeric_service);
         tcp::endpoint endpoint = results.begin()->endpoint();
-        m.acceptor.emplace(asio::make_strand(m.ioc));
+        m.acceptor.emplace(m.ioc());
         m.acceptor->open(endpoint.protocol());
         m.acceptor->set_option(asio::socket_base::reuse_address(true));
         m.acceptor->bind(endpoint);
@@ -657,7 +672,7 @@ std::uint16_t WsServer::start() {
     }
     m.acceptRetry.emplace(m.acceptor->get_executor());
     if (m.options.handleSignals) {
-        m.signals.emplace(m.ioc, SIGINT, SIGTERM);
+        m.signals.emplace(m.ioc(), SIGINT, SIGTERM);
         m.signals->async_wait([&m](beast::error_code ec, int signal) {
             if (ec) return;
             spdlog::info("signal {} received, shutting down", signal);
@@ -666,7 +681,7 @@ std::uint16_t WsServer::start() {
     }
     m.started = true;
     m.doAccept();
-    for (int i = 0; i < std::max(1, m.options.threads); ++i) m.threads.emplace_back([&m] { m.ioc.run(); });
+    for (auto& context : m.contexts) m.threads.emplace_back([&c = *context] { c.run(); });
     return m.acceptor->local_endpoint().port();
 }
 
@@ -691,7 +706,7 @@ void WsServer::stop() {
         m.acceptor->close(ignored);
         m.acceptRetry->cancel();
     });
-    if (m.signals) asio::post(m.ioc, [&m] { m.signals->cancel(); });
+    if (m.signals) asio::post(m.ioc(), [&m] { m.signals->cancel(); });
 
     std::vector<std::shared_ptr<ConnectionBase>> open;
     {
@@ -706,7 +721,7 @@ void WsServer::stop() {
         if (!m.registryEmpty.wait_for(lock, m.options.shutdownGrace, [&] { return m.registry.empty(); }))
             spdlog::warn("{} connections did not close in time; dropping them", m.registry.size());
     }
-    m.ioc.stop();
+    for (auto& context : m.contexts) context->stop();
     for (auto& t : m.threads) t.join();
     m.threads.clear();
 }

@@ -28,6 +28,7 @@ struct ServerOptions {
     std::size_t maxFrameBytes = 1 << 20;
     std::size_t writeQueueLimit = 64;  // answers waiting on one connection before it stops reading
     std::string audioDir;              // served under /audio/ by plain HTTP GET; empty: nothing
+    std::string videoDir;              // served under /video/ the same way
     bool handleSignals = false;        // SIGINT and SIGTERM end waitForStop()
     std::chrono::milliseconds shutdownGrace{5000};
 };

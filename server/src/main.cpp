@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     app.add_option("--game-data", gameData, "Game-data document served to \"session\" (re-read when it changes)");
     app.add_option("--db", db, "SQLite database file")->capture_default_str();
     app.add_option("--audio-dir", options.audioDir, "Folder of audio files served by plain HTTP GET under /audio/");
+    app.add_option("--video-dir", options.videoDir, "Folder of promotion videos served by plain HTTP GET under /video/");
     app.add_option("--tls-cert", options.tlsCert, "TLS certificate chain (PEM); serve wss with --tls-key");
     app.add_option("--tls-key", options.tlsKey, "TLS private key (PEM)");
     app.add_option("--threads", options.threads, "I/O threads")->capture_default_str()->check(CLI::Range(1, 256));

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISprites.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace vantrel {
 
@@ -50,7 +51,7 @@ void HouseAdOverlay::build(const HousePromo& promo, bool rewarded) {
     panel->type = Image::Type::Sliced;
     panel->raycastTarget = false;
     Transform* c = &card->gameObject().transform();
-    W::image(c, "Poster", {0.5f, 1.0f}, {0, -340}, {840, 588}, HousePromos::Poster(promo), Colors::white);
+    buildPoster(c, promo);
     W::label(c, "GameName", promo.gameName, 78, kInk, {0.5f, 0.5f}, {0, -120}, {860, 100});
     W::label(c, "Tagline", "New from the makers of Vantrel", 40, Colors::hex(0x6B7A99), {0.5f, 0.5f}, {0, -200},
              {860, 60});
@@ -85,6 +86,23 @@ void HouseAdOverlay::build(const HousePromo& promo, bool rewarded) {
     _hint = W::label(root, "Hint", rewarded ? "Watch to the end to earn your reward" : "Your game continues shortly",
                      40, Colors::withAlpha(Colors::white, 0.85f), {0.5f, 0.0f}, {0, 270}, {1000, 60});
     update();
+}
+
+void HouseAdOverlay::buildPoster(Transform* card, const HousePromo& promo) {
+    SpritePtr poster = HousePromos::Poster(promo);
+    // The promotion's video over a dark frame, letterboxed; until its first frame, and for good
+    // when it cannot be had, the poster (which fills the frame) shows instead.
+    W::image(card, "PosterFrame", {0.5f, 1.0f}, {0, -340}, {840, 588}, UISprites::roundedPanel(28), kInk);
+    Image* picture = W::image(card, "Poster", {0.5f, 1.0f}, {0, -340}, {840, 588}, poster, Colors::white);
+    picture->type = Image::Type::Simple;
+    picture->preserveAspect = true;
+    if (!HousePromos::AcceptedVideoSource(promo.videoUrl)) return;
+    auto* video = picture->gameObject().addComponent<VideoPlayer>();
+    video->setStillPicture(poster);
+    video->useUnscaledTime = true;  // the game's clock stands still under the ad
+    video->setUrl(promo.videoUrl);
+    video->play();
+    _video = video;
 }
 
 float HouseAdOverlay::remaining() const { return std::max(0.0f, _seconds - _elapsed); }

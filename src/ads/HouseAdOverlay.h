@@ -1,8 +1,9 @@
 #pragma once
-// The full-screen house ad: its own canvas over everything, with the promoted game's poster
-// and name, and a countdown. Before the countdown ends a "Skip" button closes it (outcome
-// skipped); when it ends a close button appears (outcome finished). The countdown runs on
-// the unscaled clock, since the game under it stands still while it shows.
+// The full-screen house ad: its own canvas over everything, with the promoted game's video (its
+// poster until the video has a frame, or when it has none) and name, and a countdown. Before
+// the countdown ends a "Skip" button closes it (outcome skipped); when it ends a close button
+// appears (outcome finished). The countdown and the video run on the unscaled clock, since the
+// game under it stands still while it shows.
 
 #include <functional>
 
@@ -17,6 +18,8 @@ class Button;
 class CanvasGroup;
 class Image;
 class Text;
+class Transform;
+class VideoPlayer;
 
 class HouseAdOverlay : public Component {
 public:
@@ -31,6 +34,8 @@ public:
     void tapInstall();
 
     float remaining() const;
+    // The promotion's video; null when its row has no usable "video_url".
+    VideoPlayer* video() const { return _video.get(); }
     bool countdownOver() const { return _elapsed >= _seconds; }
 
     void update() override;
@@ -38,6 +43,7 @@ public:
 
 private:
     void build(const HousePromo& promo, bool rewarded);
+    void buildPoster(Transform* card, const HousePromo& promo);
     void finish(AdShowResult result);
     void showFinished();
 
@@ -52,6 +58,7 @@ private:
 
     Ref<CanvasGroup> _group;
     Ref<GameObject> _card;
+    Ref<VideoPlayer> _video;
     Ref<Text> _countdown;
     Ref<Image> _progress;
     Ref<Text> _hint;

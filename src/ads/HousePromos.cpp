@@ -2,16 +2,28 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "core/Config.h"
 #include "engine/paint/Painter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/scene/ResetRegistry.h"
+#include "engine/video/VideoPlayer.h"
 #include "gamedata/TypeSelect.h"
 #include "gamedata/TypeTable.h"
 
 namespace vantrel {
+
+namespace {
+
+// Rows already reported as unusable: every fill reads the table again, and one line per row
+// is enough.
+std::set<std::string> sReportedRows;
+[[maybe_unused]] const bool kHousePromosResets = ResetRegistry::add("HousePromos", [] { sReportedRows.clear(); });
+
+}  // namespace
 
 std::vector<HousePromo> HousePromos::Load() {
     std::vector<HousePromo> out;
@@ -25,8 +37,11 @@ std::vector<HousePromo> HousePromos::Load() {
         p.gameName = row.getOrDefault<std::string>("game_name", "");
         p.weight = row.getOrDefault<int32_t>("weight", 1);
         p.link = row.getOrDefault<std::string>(android ? "android_link" : "ios_link", "");
+        p.videoUrl = row.getOrDefault<std::string>("video_url", "");
         if (p.product.empty() || p.gameName.empty() || p.weight < 1) {
-            Debug::logWarning("House ads: cross_promos row " + entry.key + " has no product, name or weight; skipped");
+            if (sReportedRows.insert(entry.key).second)
+                Debug::logWarning("House ads: cross_promos row " + entry.key +
+                                  " has no product, name or weight; skipped");
             continue;
         }
         out.push_back(std::move(p));
@@ -104,6 +119,11 @@ void drawPoster(Painter& p, const HousePromo& promo) {
 }
 
 }  // namespace
+
+bool HousePromos::AcceptedVideoSource(const std::string& url) {
+    // The player reads anything it would not download as a file of the device.
+    return !VideoPlayer::DownloadURL(url).empty();
+}
 
 SpritePtr HousePromos::Poster(const HousePromo& promo) {
     std::string path = "ads/promo/" + promo.product;

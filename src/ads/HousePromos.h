@@ -15,6 +15,7 @@ struct HousePromo {
     std::string gameName;
     std::string link;  // the store page for this platform
     int weight = 1;
+    std::string videoUrl;  // "video_url"; empty or refused: the poster alone
 };
 
 class HousePromos {
@@ -27,6 +28,10 @@ public:
     // The poster: the sprite registered under "ads/promo/<product>", drawn here when the art
     // has none.
     static SpritePtr Poster(const HousePromo& promo);
+    // Whether a promotion's "video_url" may be handed to the video player: an http(s) address,
+    // or a path on the game server ("/video/promo.webm") once the player knows the server.
+    // Game data comes from the server, so it never names a file on the device.
+    static bool AcceptedVideoSource(const std::string& url);
 };
 
 }  // namespace vantrel

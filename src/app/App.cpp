@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BuildSettings.h"
 #include "app/AudioSetup.h"
 #include "ads/AdsBoot.h"
 #include "app/AppWindow.h"
@@ -14,17 +15,23 @@
 #include "screens/doubler/AwayPayVideo.h"
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
+#include "screens/privacy/PrivacyPanel.h"
+#include "screens/console/ConsoleToggle.h"
+#include "screens/rating/RatingsPanel.h"
+#include "screens/promo/UICrossPromo.h"
 #include "screens/shop/UIShop.h"
 #include "art/Art.h"
-#include "audio/AudioDownload.h"
+#include "engine/platform/HttpDownload.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/Application.h"
 #include "engine/Engine.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
@@ -80,6 +87,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
                    "certificates and host names are always verified");
     cli.add_flag("--skip-tutorial", out.skipTutorial,
                  "On a first start, mark the guided tutorial as seen without playing it (tests, scripts)");
+    cli.add_option("--time-zone", out.timeZone,
+                   "Run as if the device were set to this time zone (\"Europe/Berlin\"); a name the system's "
+                   "zone data lacks counts as a zone the device cannot name");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -124,16 +134,22 @@ void wirePresentation() {
 
 void wireBootServices(const AppOptions& options) {
     wirePresentation();
+    if (!options.timeZone.empty()) SystemInfo::useTimeZone(options.timeZone);
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();
     wireRemoteAudio();
+    // Promotion videos named by a server path ("/video/promo.webm") come from the same server.
+    VideoPlayer::SetServerBase(Gateway::Endpoint());
     wireAds(parseAdsMode(options.ads).value_or(AdsMode::House));
 }
 
 void buildMainScene(const AppOptions& options) {
     Scene& scene = Engine::instance().scene();
     registerArt();
+#if VANTREL_DEV_TOOLS
+    installDevConsole(scene);  // first, so that the console also shows how the game started
+#endif
     buildAudioPlayers(scene);
     if (options.gallery) {
         buildGallery(scene);
@@ -150,6 +166,9 @@ void buildMainScene(const AppOptions& options) {
     UIMain::Register();
     UIDoubler::Register();
     UIShop::Register();
+    PrivacyPanel::Register();
+    RatingsPanel::Register();
+    UICrossPromo::Register();
     wireAwayPayVideo();
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
@@ -214,7 +233,7 @@ int runApp(const AppOptions& options) {
     Gateway::Reset();
     // Tear the scene down while the services it uses still exist, not in static destruction.
     Engine::reset();
-    AudioDownload::shutdown();
+    HttpDownload::shutdown();
     return exitCode;
 }
 

@@ -1,13 +1,11 @@
 #include "audio/AudioLoadAssistant.h"
 
-#include <chrono>
-#include <filesystem>
-
-#include "audio/AudioDownload.h"
 #include "audio/RemoteAudioLoader.h"
 #include "core/Game.h"
 #include "engine/audio/AudioDecoder.h"
+#include "engine/platform/DownloadCache.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/HttpDownload.h"
 #include "engine/platform/Log.h"
 
 namespace vantrel {
@@ -22,18 +20,10 @@ struct Loaded {
 };
 
 std::shared_ptr<AudioClip> decodeClip(const std::string& bytes, const std::string& name, std::string& error) {
+    if (auto clip = AudioClip::streamed(bytes, name)) return clip;  // a music track stays compressed
     DecodedAudio decoded;
     if (!AudioDecoder::decode(bytes, decoded, error)) return nullptr;
     return std::make_shared<AudioClip>(name, std::move(decoded.samples), decoded.channels, decoded.sampleRate);
-}
-
-// Whole seconds since the file was last written, or -1 when it cannot be read.
-long long ageSeconds(const std::string& file) {
-    std::error_code ec;
-    auto written = std::filesystem::last_write_time(file, ec);
-    if (ec) return -1;
-    auto age = std::filesystem::file_time_type::clock::now() - written;
-    return std::chrono::duration_cast<std::chrono::seconds>(age).count();
 }
 
 // Runs `work` on a worker and resumes `then` in a later frame on the main thread, through the
@@ -41,7 +31,7 @@ long long ageSeconds(const std::string& file) {
 void offMainThread(Component& host, std::function<Loaded(const std::atomic<bool>&)> work,
                    std::function<void(Loaded&)> then) {
     auto slot = std::make_shared<Loaded>();
-    AudioDownload::runOnWorker([slot, work = std::move(work)](const std::atomic<bool>& cancel) {
+    HttpDownload::runOnWorker([slot, work = std::move(work)](const std::atomic<bool>& cancel) {
         Loaded result = work(cancel);
         Game::Post([slot, result = std::move(result)]() mutable {
             *slot = std::move(result);
@@ -55,7 +45,7 @@ void offMainThread(Component& host, std::function<Loaded(const std::atomic<bool>
 
 void AudioLoadAssistant::loadClip(const std::string& url, bool diskCache, double diskCacheTTL) {
     std::string file = RemoteAudioLoader::CacheFile(url);
-    long long age = diskCache && FileSystem::exists(file) ? ageSeconds(file) : -1;
+    long long age = diskCache && FileSystem::exists(file) ? DownloadCache::ageSeconds(file) : -1;
     if (age >= 0 && static_cast<double>(age) <= diskCacheTTL) {
         loadClipCache(file, url);
     } else {
@@ -92,7 +82,7 @@ void AudioLoadAssistant::loadClipURL(const std::string& url, bool diskCache) {
         *this,
         [from, url, file](const std::atomic<bool>& cancel) {
             Loaded out;
-            DownloadResult got = AudioDownload::fetch(from, {}, &cancel);
+            DownloadResult got = HttpDownload::fetch(from, {}, &cancel);
             if (!got.ok) {
                 out.error = got.error;
                 return out;

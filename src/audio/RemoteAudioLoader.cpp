@@ -1,14 +1,14 @@
 #include "audio/RemoteAudioLoader.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "audio/AudioDownload.h"
 #include "audio/AudioLoadAssistant.h"
 #include "core/Helpers.h"
 #include "engine/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DownloadCache.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/HttpDownload.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Scene.h"
@@ -23,14 +23,7 @@ namespace vantrel {
 
 namespace {
 
-bool startsWithNoCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
-bool isHttp(const std::string& path) { return startsWithNoCase(path, "http://") || startsWithNoCase(path, "https://"); }
+bool isHttp(const std::string& path) { return HttpDownload::isHttpUrl(path); }
 
 bool isWholeNumber(const std::string& text) {
     size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -54,18 +47,9 @@ void callBack(const RemoteAudioLoader::Callback& callback, const std::shared_ptr
 }  // namespace
 
 void RemoteAudioLoader::SetServerBase(const std::string& gatewayOrOrigin) {
-    std::string url = gatewayOrOrigin;
-    std::string scheme;
-    if (startsWithNoCase(url, "ws://") || startsWithNoCase(url, "http://")) scheme = "http://";
-    else if (startsWithNoCase(url, "wss://") || startsWithNoCase(url, "https://")) scheme = "https://";
-    if (scheme.empty()) {
-        if (!url.empty()) Debug::logWarning("Remote audio: no server base from " + url);
-        sServerBase.clear();
-        return;
-    }
-    std::string rest = url.substr(url.find("://") + 3);
-    std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    sServerBase = authority.empty() ? "" : scheme + authority;
+    sServerBase = HttpDownload::originOf(gatewayOrOrigin);
+    if (sServerBase.empty() && !gatewayOrOrigin.empty())
+        Debug::logWarning("Remote audio: no server base from " + gatewayOrOrigin);
 }
 
 std::string RemoteAudioLoader::DownloadURL(const std::string& resolvedPath) {
@@ -75,7 +59,7 @@ std::string RemoteAudioLoader::DownloadURL(const std::string& resolvedPath) {
 }
 
 std::string RemoteAudioLoader::CacheFile(const std::string& resolvedPath) {
-    return sCachePath + Helpers::MD5(resolvedPath);
+    return DownloadCache::fileFor(sCachePath, resolvedPath);
 }
 
 std::string RemoteAudioLoader::resolve(const std::string& path) {
@@ -142,7 +126,7 @@ void RemoteAudioLoader::onLoaded(const std::string& url, std::shared_ptr<AudioCl
 }
 
 void RemoteAudioLoader::ResetStatics() {
-    AudioDownload::shutdown();
+    HttpDownload::shutdown();
     sAudioLoadAssistant.reset();
     sCache.clear();
     sLoadList.clear();

@@ -3,7 +3,7 @@
 # (Included earlier, for example with -DCMAKE_PROJECT_INCLUDE=..., it defers itself to the end
 # of the top directory.)
 #
-# 1. Copies the DejaVu Sans faces into ${CMAKE_BINARY_DIR}/assets/fonts, the build's generated
+# 1. Copies the DejaVu Sans faces (and Sans Mono) into ${CMAKE_BINARY_DIR}/assets/fonts, the build's generated
 #    assets (VANTREL_BUILD_ASSETS), where the engine's text looks first. Without the copy the
 #    engine falls back to the system font folder.
 # 2. Links zlib into the engine so screenshots are written by the engine's own fast PNG
@@ -24,7 +24,7 @@ endif()
 set(_vantrel_font_dir /usr/share/fonts/truetype/dejavu)
 set(_vantrel_font_out ${CMAKE_BINARY_DIR}/assets/fonts)
 set(_vantrel_fonts "")
-foreach(face IN ITEMS DejaVuSans.ttf DejaVuSans-Bold.ttf)
+foreach(face IN ITEMS DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansMono.ttf)
   if(EXISTS ${_vantrel_font_dir}/${face})
     add_custom_command(OUTPUT ${_vantrel_font_out}/${face}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${_vantrel_font_out}

@@ -1,15 +1,36 @@
 #include "online/Attribution.h"
 
+#include "core/Game.h"
 #include "engine/Engine.h"
 #include "gamedata/Settings.h"
 #include "online/OutsideServices.h"
+#include "store/User.h"
 
 namespace vantrel {
+
+namespace {
+
+// A choice cell of the player's default row: 1 is set, anything else (or no record) is not.
+bool playerFlag(const char* column) {
+    User* me = Game::Me();
+    return me && me->defaultRow()->get<int32_t>(column) == 1;
+}
+
+}  // namespace
+
+bool Attribution::PlayerChoseAdsOff() { return playerFlag("ads_off"); }
+bool Notifications::PlayerChoseNotificationsOff() { return playerFlag("notifs_privacy_off"); }
 
 void Attribution::ResetStatics() {
     sPendingEvents.clear();
     sConnected = false;
-    AdvertisingDisabled = [] { return false; };
+    AdvertisingDisabled = PlayerChoseAdsOff;
+    Notifications::ResetStatics();
+}
+
+void Notifications::ResetStatics() {
+    sStarted = false;
+    NotificationsDisabled = PlayerChoseNotificationsOff;
 }
 
 void Attribution::Initialize() {
@@ -49,8 +70,13 @@ void Notifications::Initialize() {
     PushSdk& push = PushSdk::instance();
     push.startInit(Settings::PushAppId, {{"autoPrompt", false}}, false);
     push.endInit();
+    sStarted = true;
     push.userProvidedConsent(!(NotificationsDisabled && NotificationsDisabled()));
     push.setForegroundDisplay(PushSdk::ForegroundDisplay::None);
+}
+
+void Notifications::ProvideConsent(bool consent) {
+    if (sStarted) PushSdk::instance().userProvidedConsent(consent);
 }
 
 }  // namespace vantrel

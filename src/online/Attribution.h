@@ -32,8 +32,10 @@ public:
 
     // The app's key at the attribution service (a build default; studios configure their own).
     static inline std::string ApiKey = "VNTRL7Q2M9X4K8D3H6J1P5W0Z2C7B4N9";
-    // PrivacyPanel.AdvertisingDisabled; the privacy panel fills it in.
-    static inline std::function<bool()> AdvertisingDisabled = [] { return false; };
+    // PrivacyPanel.AdvertisingDisabled; the privacy panel fills it in. Until then it reads the
+    // player's record ("ads_off" = 1), so nobody counts as opted in by default.
+    static bool PlayerChoseAdsOff();
+    static inline std::function<bool()> AdvertisingDisabled = &Attribution::PlayerChoseAdsOff;
 
     static void ResetStatics();
     static bool Connected() { return sConnected; }
@@ -48,8 +50,18 @@ class Notifications {
 public:
     static void Initialize();
     static void PermissionPrompt() {}
-    // PrivacyPanel.NotificationsDisabled; the privacy panel fills it in.
-    static inline std::function<bool()> NotificationsDisabled = [] { return false; };
+    // Tells the push service a changed consent (the privacy panel's switch); nothing while
+    // the service is not started.
+    static void ProvideConsent(bool consent);
+    static bool Started() { return sStarted; }
+    // PrivacyPanel.NotificationsDisabled; the privacy panel fills it in. Until then it reads
+    // the player's record ("notifs_privacy_off" = 1).
+    static bool PlayerChoseNotificationsOff();
+    static inline std::function<bool()> NotificationsDisabled = &Notifications::PlayerChoseNotificationsOff;
+    static void ResetStatics();
+
+private:
+    static inline bool sStarted = false;
 };
 
 }  // namespace vantrel

@@ -47,9 +47,9 @@ void wireDataAndOnlineBoot() {
     s.loadFromFile = [] { TypeDataLoader::LoadFromFile(); };
     s.bigDataInitialize = [] { BigData::Initialize(); };
     s.gatewayInitialize = [](BootStrap::Callback cb) { Gateway::Initialize(std::move(cb)); };
-    // The terms: accepted when the player's "accepted_terms" is 1. The privacy prompt (the
-    // interface's) decides by time zone whether it must be shown; until it exists no prompt is
-    // required, so boot records the acceptance itself and waits the new player's 4 seconds.
+    // The terms: accepted when the player's "accepted_terms" is 1. The privacy screens
+    // (PrivacyPanel::Register) replace these and add the time-zone rule and the prompt; without
+    // them no prompt is required, so boot records the acceptance itself.
     s.acceptedTerms = [] {
         User* me = Game::Me();
         return me && me->defaultRow()->get<int32_t>("accepted_terms") == 1;

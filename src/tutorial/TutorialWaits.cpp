@@ -22,17 +22,15 @@ void After(float seconds, std::function<void()> then) {
 void WhenFound(std::vector<std::string> names, std::function<void(const std::vector<GameObject*>&)> then) {
     Scene& scene = Engine::instance().scene();
     std::vector<GameObject*> found;
-    for (const std::string& name : names) {
-        GameObject* g = scene.find(name);
-        if (!g) {
-            After(kRetry, [names = std::move(names), then = std::move(then)]() mutable {
-                WhenFound(std::move(names), std::move(then));
-            });
-            return;
-        }
-        found.push_back(g);
+    for (const std::string& name : names)
+        if (GameObject* g = scene.find(name)) found.push_back(g);
+    if (found.size() == names.size()) {
+        then(found);
+        return;
     }
-    then(found);
+    After(kRetry, [names = std::move(names), then = std::move(then)]() mutable {
+        WhenFound(std::move(names), std::move(then));
+    });
 }
 
 void Until(std::function<bool()> condition, std::function<void()> then) {

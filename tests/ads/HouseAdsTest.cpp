@@ -7,7 +7,10 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/video/VideoPlayer.h"
+#include "support/TinyVideo.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -107,6 +110,43 @@ TEST_F(HouseAdsTest, WatchedToTheEndTheCloseButtonPays) {
     seconds(HouseAdService::kFillDelay + 0.1);
     EXPECT_TRUE(AdPlayer::IsAvailable(1)) << "and the next one fills";
     EXPECT_EQ(Time::timeScale(), 1.0);
+}
+
+TEST_F(HouseAdsTest, TheOverlayPlaysThePromotionsVideoWhileTheGameStandsStill) {
+    VideoPlayer::SetServerBase("http://127.0.0.1:9");  // nothing there: only the cache answers
+    test::plantVideo("/video/pebbleharbor.webm", test::tinyVideo());
+    test::plantVideo("/video/broken.webm", "not a video");
+    struct Case {
+        const char* url;
+        bool plays;
+    };
+    for (Case c : {Case{"/video/pebbleharbor.webm", true}, Case{"/video/broken.webm", false}}) {
+        promos((std::string(R"({"2": {"id": 2, "product": "pebbleharbor", "weight": 1, "game_name": "Pebble Harbor",
+                                      "video_url": ")") + c.url + R"("}})").c_str());
+        placements({placement(1, "Rewarded")});
+        startPlayer();
+        seconds(2);
+        AdPlayer::Play(1, [](bool) {});
+        ASSERT_TRUE(ads->overlay()) << c.url;
+        VideoPlayer* video = ads->overlay()->video();
+        ASSERT_TRUE(video) << c.url;
+        EXPECT_EQ(video->url(), c.url);
+        Image* poster = video->targetImage();
+        EXPECT_EQ(poster->sprite, video->stillPicture()) << "the poster until the first frame";
+        double gameTime = Time::time();
+        if (c.plays) {
+            EXPECT_TRUE(frameUntil([&] { return video->framesShown() > 4; })) << c.url;
+            EXPECT_EQ(poster->sprite, video->currentFrame());
+        } else {
+            EXPECT_TRUE(frameUntil([&] { return video->failed(); })) << c.url;
+            EXPECT_EQ(poster->sprite, video->stillPicture());
+        }
+        EXPECT_EQ(Time::time(), gameTime);
+        click("Skip");
+        EXPECT_FALSE(ads->overlay());
+        AdPlayer::ResetStatics();
+    }
+    VideoPlayer::SetServerBase("");
 }
 
 TEST_F(HouseAdsTest, BannerIsAStripAlongTheBottom) {

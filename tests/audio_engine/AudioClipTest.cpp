@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AudioTestSupport.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Resources.h"
 
@@ -138,8 +139,17 @@ TEST_F(AudioTest, GoodJobsRiseAndBadJobsFall) {
 TEST_F(AudioTest, TheMusicLoopsAreLongStereoAndSeamless) {
     for (const char* name : kMusic) {
         SCOPED_TRACE(name);
-        auto clip = AudioClip::load(name);
-        ASSERT_NE(clip, nullptr);
+        auto streamed = AudioClip::load(name);
+        ASSERT_NE(streamed, nullptr);
+        EXPECT_NE(streamed->stream(), nullptr) << "music plays from its compressed file";
+        // Its sound, decoded whole.
+        auto file = Resources::assetPath(std::string("audio/") + name + ".ogg");
+        ASSERT_TRUE(file);
+        DecodedAudio decoded;
+        std::string error;
+        ASSERT_TRUE(AudioDecoder::decode(*FileSystem::readFile(*file), decoded, error)) << error;
+        auto clip = std::make_shared<AudioClip>(name, std::move(decoded.samples), decoded.channels, decoded.sampleRate);
+        EXPECT_EQ(streamed->frameCount(), clip->frameCount());
         EXPECT_EQ(clip->channels(), 2);
         EXPECT_GE(clip->length(), 20.0);
         EXPECT_LE(clip->length(), 40.0);
@@ -289,5 +299,69 @@ TEST_F(AudioAssets, OggVorbisClipsDecodeFromFilesAndBytes) {
     LogCapture log;
     EXPECT_EQ(AudioClip::decode(ogg.substr(0, ogg.size() / 3), "cut"), nullptr);
     EXPECT_EQ(log.count("cut could not be decoded", LogType::Error), 1);
+}
+// A long OGG stays compressed and plays through a decoding window: what comes out must be what
+// the same file decoded whole gives, playing on, after jumps both ways, and across a loop's seam.
+TEST_F(AudioAssets, LongOggClipsStreamAndSoundLikeTheirWholeDecode) {
+    if (!AudioClip::canDecodeOgg()) GTEST_SKIP() << "this build links no OGG Vorbis decoder";
+    const int rate = AudioEngine::sampleRate;
+    std::vector<float> chirp(static_cast<size_t>(rate * 12));
+    for (size_t i = 0; i < chirp.size(); ++i) {
+        double t = static_cast<double>(i) / rate;
+        chirp[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * (200 + 40 * t) * t));
+    }
+    std::string ogg = encodeOgg(chirp, rate);
+    auto streamed = AudioClip::decode(ogg, "long");
+    ASSERT_NE(streamed, nullptr);
+    ASSERT_NE(streamed->stream(), nullptr);
+    EXPECT_TRUE(streamed->samples().empty());
+    DecodedAudio decoded;
+    std::string error;
+    ASSERT_TRUE(AudioDecoder::decode(ogg, decoded, error)) << error;
+    auto whole = std::make_shared<AudioClip>("whole", std::move(decoded.samples), decoded.channels, decoded.sampleRate);
+    ASSERT_EQ(streamed->frameCount(), whole->frameCount());
+    EXPECT_EQ(streamed->sampleRate(), whole->sampleRate());
+
+    AudioEngine::instance().setClock(AudioEngine::Clock::Samples);
+    struct Step {
+        double at;  // seconds to jump to, or -1 to play on
+        bool loop;
+        double seconds;
+    };
+    const Step steps[] = {{0, false, 0.5}, {-1, false, 0.3}, {7.5, false, 0.2}, {2.0, false, 0.2},
+                          {12.0 - 0.05, true, 0.2}, {-1, true, 0.1}};
+    auto play = [&](std::shared_ptr<AudioClip> clip) {
+        AudioSource* source = makeSource(std::move(clip));
+        source->setPitch(1.25f);  // between the clip's frames, so interpolation reads neighbours
+        std::vector<float> out, block(AudioEngine::deviceBufferFrames * AudioEngine::channels);
+        source->play();
+        for (const Step& s : steps) {
+            source->setLoop(s.loop);
+            if (s.at >= 0) source->setTime(s.at);
+            for (double done = 0; done < s.seconds; done += double(AudioEngine::deviceBufferFrames) / rate) {
+                AudioEngine::instance().mix(block.data(), AudioEngine::deviceBufferFrames);
+                out.insert(out.end(), block.begin(), block.end());
+            }
+        }
+        source->stop();
+        return out;
+    };
+    std::vector<float> fromStream = play(streamed), fromWhole = play(whole);
+    ASSERT_EQ(fromStream.size(), fromWhole.size());
+    float worst = 0;
+    for (size_t i = 0; i < fromStream.size(); ++i) worst = std::max(worst, std::abs(fromStream[i] - fromWhole[i]));
+    EXPECT_LT(worst, 1e-4f);
+    EXPECT_GT(peak(fromStream), 0.3f) << "the stream was heard";
+
+    // Damage past the headers is only heard as a gap: playing through it is safe.
+    std::string damaged = ogg;
+    std::fill(damaged.begin() + damaged.size() / 2, damaged.begin() + damaged.size() * 6 / 10, '\x55');
+    auto hurt = AudioClip::decode(damaged, "damaged");
+    ASSERT_NE(hurt, nullptr);
+    AudioSource* source = makeSource(hurt);
+    source->play();
+    source->setTime(5.0);
+    std::vector<float> rendered = renderOffline(3.0);
+    EXPECT_GT(peak(rendered), 0.3f) << "the undamaged part before the gap plays";
 }
 #endif

@@ -36,7 +36,8 @@ protected:
     GameRun play(const std::string& endpoint, double gameSeconds) {
         std::string logFile = dataDir.path() + "/game.log";
         std::string command = std::string(VANTREL_GAME_EXE) + " --headless --seconds " + std::to_string(gameSeconds) +
-                              " --data-dir " + dataDir.path() + "/data --endpoint '" + endpoint + "' > " + logFile + " 2>&1";
+                              " --data-dir " + dataDir.path() + "/data --time-zone America/New_York --endpoint '" + endpoint +
+                              "' > " + logFile + " 2>&1";
         auto begin = std::chrono::steady_clock::now();
         int status = std::system(command.c_str());
         GameRun r;

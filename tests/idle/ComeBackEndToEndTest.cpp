@@ -37,7 +37,8 @@ protected:
     // Runs the game; `shift` is a faketime offset ("+2h") or empty for the real clock.
     void run(const std::string& shift, const std::string& args) {
         std::string cmd = (shift.empty() ? "" : "faketime -f '" + shift + "' ") + std::string(VANTREL_GAME_EXE) +
-                          " --headless --skip-tutorial --data-dir '" + data + "' --endpoint ws://127.0.0.1:9/prod/ " + args +
+                          " --headless --skip-tutorial --data-dir '" + data +
+                          "' --endpoint ws://127.0.0.1:9/prod/ --time-zone America/New_York " + args +
                           " >>'" + dir.path() + "/game.log' 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }

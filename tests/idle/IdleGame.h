@@ -55,6 +55,7 @@ protected:
         o.endpoint = "ws://127.0.0.1:9/prod/";  // nobody listens: boot goes on offline
         // A first start plays the guided tutorial, whose blocker would take these tests' taps.
         o.skipTutorial = skipTutorial;
+        o.timeZone = "America/New_York";        // a zone without the privacy prompt
         wireBootServices(o);
         buildMainScene(o);
         // Idle play is tested without the ad player behind the away-pay popup's video: each

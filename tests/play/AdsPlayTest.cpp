@@ -34,8 +34,8 @@ protected:
     }
     int run(std::vector<std::string> args) {
         // The shop and the doubler are played without the first start's tutorial in the way.
-        std::vector<std::string> all{"--headless", "--skip-tutorial", "--ads",    "house",
-                                     "--data-dir", dir.path(),        "--endpoint", kNoServer};
+        std::vector<std::string> all{"--headless", "--skip-tutorial", "--ads",     "house",       "--data-dir",
+                                     dir.path(),   "--endpoint",      kNoServer, "--time-zone", kNoPromptZone};
         all.insert(all.end(), args.begin(), args.end());
         GameProcess game(all, dir.path() + "/game.log");
         int code = game.wait(30);

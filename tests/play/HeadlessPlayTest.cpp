@@ -19,7 +19,8 @@ class HeadlessPlay : public ::testing::Test {
 protected:
     // One headless run on a fresh data folder; its exit code.
     int run(const TempDir& data, std::vector<std::string> args) {
-        std::vector<std::string> all{"--headless", "--data-dir", data.path(), "--endpoint", kNoServer};
+        std::vector<std::string> all{"--headless", "--data-dir", data.path(), "--endpoint", kNoServer,
+                                     "--time-zone", kNoPromptZone};
         all.insert(all.end(), args.begin(), args.end());
         GameProcess game(all, data.path() + "/game.log");
         int code = game.wait(20);

@@ -14,6 +14,9 @@ namespace vantrel::test {
 
 // A closed port, so that boot gives up on the server at once and plays offline.
 inline const char* kNoServer = "ws://127.0.0.1:9/prod/";
+// A zone whose players accept the terms without the privacy prompt (the test machine's UTC
+// asks for it), so a fresh data folder starts straight into play.
+inline const char* kNoPromptZone = "America/New_York";
 
 struct ScreenRect {
     glm::vec2 position{0.0f};  // window pixels, top left

@@ -35,7 +35,7 @@ public:
     WindowSession(XvfbDisplay& x, const TempDir& data, const std::string& tag) : _x(x) {
         _dump = data.path() + "/" + tag + "-scene.json";
         _game = std::make_unique<GameProcess>(
-            std::vector<std::string>{"--data-dir", data.path(), "--endpoint", kNoServer, "--dump-scene", _dump, "--at",
+            std::vector<std::string>{"--data-dir", data.path(), "--endpoint", kNoServer, "--time-zone", kNoPromptZone, "--dump-scene", _dump, "--at",
                                      "3"},
             data.path() + "/" + tag + ".log", std::map<std::string, std::string>{
                 {"DISPLAY", x.name()},

@@ -125,3 +125,42 @@ TEST(RetainedFrameTest, ChangedTilesStaySeparateWhenFarApart) {
     EXPECT_TRUE(inserted[0].intersects({300, 300, 310, 310}));
     EXPECT_FALSE(inserted[0].intersects({10, 10, 30, 30}));
 }
+
+TEST(RetainedFrameTest, ATextureGivenNewPixelsShowsThemAndRedrawsOnlyItself) {
+    Surface target;
+    RenderContext kept(target.renderer);
+    kept.setRetained(true);
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> px(32 * 32 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+        return px;
+    };
+    auto tex = std::make_shared<SpriteTexture>(32, 32, solid(255, 0, 0));
+    auto draw = [&] {
+        kept.beginFrame();
+        kept.fillRect(Rect{0, 0, static_cast<float>(kSize.x), static_cast<float>(kSize.y)}, {0, 0, 0, 1}, true);
+        glm::vec2 c[4] = {{20, 52}, {52, 52}, {52, 20}, {20, 20}};
+        kept.quad(*tex, Rect{0, 0, 32, 32}, c, {1, 1, 1, 1});
+        kept.endFrame();
+    };
+    auto middle = [&] { return readTarget(target.renderer, kept.canvas())[36 * kSize.x + 36] & 0xFFFFFF; };
+    draw();
+    EXPECT_EQ(middle(), 0xFF0000u);
+    // Video frames: each new picture in the same texture, the last one drawn again unchanged.
+    const std::pair<std::vector<uint8_t>, uint32_t> pictures[] = {
+        {solid(0, 0, 255), 0x0000FFu}, {solid(0, 255, 0), 0x00FF00u}, {solid(255, 255, 255), 0xFFFFFFu}};
+    for (const auto& [pixels, shown] : pictures) {
+        std::vector<uint8_t> copy = pixels;
+        ASSERT_TRUE(tex->replacePixels(std::move(copy)));
+        draw();
+        EXPECT_TRUE(kept.frameChanged());
+        EXPECT_LT(kept.drawnPixels(), int64_t{kSize.x} * kSize.y / 4) << "only the picture's tiles";
+        EXPECT_EQ(middle(), shown);
+        draw();
+        EXPECT_FALSE(kept.frameChanged());
+        EXPECT_EQ(middle(), shown);
+    }
+    std::vector<uint8_t> wrong(16);
+    EXPECT_FALSE(tex->replacePixels(std::move(wrong))) << "another size is refused";
+    EXPECT_EQ(tex->revision(), 3u);
+}

@@ -240,29 +240,37 @@ TEST_F(ServerEndToEnd, AnAnsweredEventOrErrorIsAlreadyCommittedWhenItsAnswerArri
 }
 
 TEST_F(ServerEndToEnd, SocketsThatNeverFinishOpeningCannotLockOutClients) {
-    start({"--max-connections", "8", "--max-connections-per-address", "1000", "--handshake-timeout-ms", "800"});
+    // A deadline far beyond the test: every half-open socket that goes was closed to make room,
+    // and no client's handshake races a timer on a busy machine.
+    start({"--max-connections", "8", "--max-connections-per-address", "1000", "--handshake-timeout-ms", "60000"});
     std::vector<std::unique_ptr<WsTestClient>> upgraded;
     for (int i = 0; i < 4; ++i) upgraded.push_back(std::make_unique<WsTestClient>(server->port()));
     // Far more half-open sockets than there is room: each new one pushes out the oldest opening one.
     std::vector<std::unique_ptr<HalfOpenSocket>> halfOpen;
     for (int i = 0; i < 40; ++i) halfOpen.push_back(std::make_unique<HalfOpenSocket>(server->port()));
-    EXPECT_TRUE(halfOpen.front()->closedByServer(5s));
+    EXPECT_TRUE(halfOpen.front()->closedByServer(20s));
 
     // A client that completes its handshake still gets in, and the upgraded ones are kept.
     WsTestClient late(server->port());
     EXPECT_EQ(ask(late, {{"route", "session"}, {"time", "v1"}, {"_callback", 0}})["match"], true);
     for (auto& c : upgraded) EXPECT_EQ(ask(*c, {{"route", "session"}, {"time", "v1"}, {"_callback", 1}})["match"], true);
 
-    // A socket that stays half open is closed at the handshake deadline, not after half a minute.
-    HalfOpenSocket slow(server->port());
-    auto begin = std::chrono::steady_clock::now();
-    EXPECT_TRUE(slow.closedByServer(10s));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 4s);
-
-    // When every place holds an upgraded client, a new socket is refused.
+    // The three half-open sockets still in make room for three more clients; then every place
+    // holds an upgraded client, and a new socket is refused.
     for (int i = 0; i < 3; ++i) upgraded.push_back(std::make_unique<WsTestClient>(server->port()));
     EXPECT_THROW(WsTestClient{server->port()}, std::runtime_error);
+    for (auto& c : upgraded) EXPECT_EQ(ask(*c, {{"route", "session"}, {"time", "v1"}, {"_callback", 2}})["match"], true);
     EXPECT_NE(server->log().find("closing still-opening ones to make room"), std::string::npos);
+}
+
+TEST_F(ServerEndToEnd, ASocketThatStaysHalfOpenIsClosedAtTheHandshakeDeadline) {
+    start({"--handshake-timeout-ms", "800"});
+    HalfOpenSocket slow(server->port());
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(slow.closedByServer(20s));
+    // At the deadline: not before it, and well before the 5 s default or the half minute of old.
+    EXPECT_GT(std::chrono::steady_clock::now() - begin, 700ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 4s);
 }
 
 TEST_F(ServerEndToEnd, OneAddressHoldsAtMostItsShareOfConnections) {

@@ -8,6 +8,8 @@
 #include "TutorialGame.h"
 #include "app/SceneDump.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/scene/Time.h"
 #include "tutorial/DragonatorWorld.h"
 #include "tutorial/Tapigator3D.h"
@@ -209,4 +211,20 @@ TEST_F(PointerSteps, TheGhostLoopsTheDragUntilTheConditionHolds) {
     frames(1);
     EXPECT_FALSE(exists("Ghost1"));
     EXPECT_FALSE(exists("Pointer"));
+}
+
+TEST_F(PointerSteps, AStepWaitsForItsTargetToExist) {
+    boot();
+    play(std::make_shared<TapigatorButton>("Pointer", "laterButton", true, 1));
+    seconds(2);
+    EXPECT_FALSE(exists("TutorialBlocker"));
+    EXPECT_FALSE(exists("Pointer"));
+    // The button comes later (a screen that opens): the step starts within a tenth of a second.
+    GameObject* later = scene().createUIObject("laterButton", &find("bottomArea")->transform());
+    later->addComponent<Image>();
+    later->addComponent<Button>();
+    seconds(0.15);
+    EXPECT_TRUE(exists("TutorialBlocker"));
+    EXPECT_EQ(dumped("Pointer", "target"), "laterButton");
+    EXPECT_EQ(parentName("laterButton"), "TutorialBlocker");
 }

@@ -93,3 +93,26 @@ TEST_F(WindowBackendTest, AResizeChangesTheScreenSizeAtOnce) {
     backend->pollInput(input, out);
     EXPECT_EQ(backend->screenSize(), glm::ivec2(480, 270));
 }
+
+TEST_F(WindowBackendTest, KeysAreFoundByWhereTheySitNotByWhatTheyType) {
+    auto press = [&](SDL_Scancode code, SDL_Keycode typed, bool repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(backend->window());
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = typed;
+        e.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&e);
+        std::vector<AppSignal> out;
+        backend->pollInput(input, out);
+        return input.keysDown;
+    };
+    // The key left of 1 types "^" on a German layout; it is the backquote key all the same.
+    EXPECT_EQ(press(SDL_SCANCODE_GRAVE, SDLK_CARET, false), std::vector<KeyCode>{KeyCode::BackQuote});
+    EXPECT_TRUE(press(SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, true).empty()) << "a held key's repeats are no presses";
+    EXPECT_TRUE(press(SDL_SCANCODE_A, SDLK_a, false).empty()) << "keys the game does not use";
+    EXPECT_TRUE(input.anyKeyDown);
+    std::vector<AppSignal> out;
+    backend->pollInput(input, out);
+    EXPECT_TRUE(input.keysDown.empty()) << "a press lasts one frame";
+}

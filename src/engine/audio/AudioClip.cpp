@@ -34,6 +34,18 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels,
     _samples.resize(_samples.size() / _channels * _channels);
 }
 
+AudioClip::AudioClip(std::string name, std::shared_ptr<const AudioStreamSource> stream)
+    : _name(std::move(name)), _stream(std::move(stream)), _channels(_stream->channels()),
+      _sampleRate(_stream->sampleRate()) {}
+
+std::shared_ptr<AudioClip> AudioClip::streamed(std::string_view bytes, std::string name) {
+    if (bytes.substr(0, 4) != "OggS") return nullptr;
+    auto stream = AudioStreamSource::open(bytes);
+    if (!stream || static_cast<double>(stream->frameCount()) / stream->sampleRate() <= kStreamAfterSeconds)
+        return nullptr;
+    return std::make_shared<AudioClip>(std::move(name), std::move(stream));
+}
+
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& name) { return loadPath("audio/" + name); }
 
 std::shared_ptr<AudioClip> AudioClip::loadPath(const std::string& resourcePath) {
@@ -55,6 +67,7 @@ std::shared_ptr<AudioClip> AudioClip::fromFile(const std::string& filePath) {
         Debug::logError("Audio clip " + filePath + " could not be read");
         return nullptr;
     }
+    if (auto clip = streamed(*bytes, baseName(filePath))) return clip;
     DecodedAudio decoded;
     std::string error;
     if (!AudioDecoder::decode(*bytes, decoded, error)) {
@@ -66,6 +79,7 @@ std::shared_ptr<AudioClip> AudioClip::fromFile(const std::string& filePath) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::decode(std::string_view bytes, std::string name) {
+    if (auto clip = streamed(bytes, name)) return clip;
     DecodedAudio decoded;
     std::string error;
     if (!AudioDecoder::decode(bytes, decoded, error)) {

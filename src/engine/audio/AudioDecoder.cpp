@@ -8,10 +8,7 @@
 
 #include "engine/audio/AudioEngine.h"
 
-#ifdef VANTREL_HAVE_VORBISFILE
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
-#endif
+#include "engine/audio/AudioOggMemory.h"
 
 namespace vantrel {
 namespace {
@@ -101,37 +98,10 @@ bool decodeWav(std::string_view bytes, DecodedAudio& out, std::string& error) {
 }
 
 #ifdef VANTREL_HAVE_VORBISFILE
-struct MemoryReader {
-    std::string_view bytes;
-    size_t pos = 0;
-};
-
-size_t readMemory(void* ptr, size_t size, size_t count, void* source) {
-    auto& r = *static_cast<MemoryReader*>(source);
-    if (size == 0) return 0;
-    size_t n = std::min(count, (r.bytes.size() - r.pos) / size);
-    std::memcpy(ptr, r.bytes.data() + r.pos, n * size);
-    r.pos += n * size;
-    return n;
-}
-
-int seekMemory(void* source, ogg_int64_t offset, int whence) {
-    auto& r = *static_cast<MemoryReader*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r.pos)
-                                                                    : static_cast<ogg_int64_t>(r.bytes.size());
-    ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(r.bytes.size())) return -1;
-    r.pos = static_cast<size_t>(target);
-    return 0;
-}
-
-long tellMemory(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->pos); }
-
 bool decodeOgg(std::string_view bytes, DecodedAudio& out, std::string& error) {
-    MemoryReader reader{bytes};
-    ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    ogg::MemoryReader reader{bytes};
     OggVorbis_File file;
-    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) {
+    if (!ogg::open(reader, file)) {
         error = "not an OGG Vorbis stream";
         return false;
     }

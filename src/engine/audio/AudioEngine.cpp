@@ -151,6 +151,8 @@ std::shared_ptr<AudioVoice> AudioEngine::start(std::shared_ptr<AudioClip> clip, 
     voice->group = std::clamp(group, 0, AudioMixer::GroupCount - 1);
     voice->state = clip && clip->frameCount() > 0 ? AudioVoice::State::Playing : AudioVoice::State::Stopped;
     if (clip) voice->position = std::clamp(startSeconds * clip->sampleRate(), 0.0, double(clip->frameCount()));
+    // Opening a stream's decoder is no work for the audio thread.
+    if (clip && clip->stream()) voice->stream = std::make_shared<AudioStreamCursor>(clip->stream());
     voice->clip = std::move(clip);
     voice->syncTime = Time::time();
     if (voice->state == AudioVoice::State::Playing) {

@@ -13,6 +13,9 @@ struct AudioVoice {
     enum class State { Playing, Paused, Releasing, Stopped };
 
     std::shared_ptr<AudioClip> clip;
+    // The decoding window of a streamed clip (made on first render when start() did not).
+    // Copies of a voice share it: it only caches decoded frames, so any reader gets them right.
+    std::shared_ptr<AudioStreamCursor> stream;
     double position = 0;  // clip frames from the start
     double syncTime = 0;  // game time at which `position` held (game-time clock)
     float volume = 1;

@@ -50,6 +50,14 @@ glm::vec4 SpriteTexture::pixel(int x, int y) const {
     return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
+bool SpriteTexture::replacePixels(std::vector<uint8_t>&& rgba) {
+    if (rgba.size() != _pixels.size()) return false;
+    _pixels.swap(rgba);
+    _levels.clear();
+    ++_revision;
+    return true;
+}
+
 int SpriteTexture::levelCount() const {
     int n = 1;
     for (int w = _width, h = _height; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2)) ++n;

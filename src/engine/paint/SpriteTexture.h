@@ -1,7 +1,8 @@
 #pragma once
 // The pixels a sprite draws from: RGBA, 8 bits a channel, straight (not premultiplied) alpha,
 // rows stored from the top. Renderers upload a texture once and keep it while it is in use;
-// smaller copies for drawing it small are made on first need.
+// smaller copies for drawing it small are made on first need. A texture whose pixels are
+// replaced (video frames, see replacePixels) counts a revision, and renderers upload again.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,11 @@ public:
     glm::vec4 pixel(int x, int y) const;
     // Unique for the life of the process: renderers key their uploads on it.
     uint64_t id() const { return _id; }
+    // Counts replacePixels calls; renderers compare it with the revision they uploaded.
+    uint64_t revision() const { return _revision; }
+    // New pixels of the same size (main thread, between frames). False, and nothing changes,
+    // when `rgba` is not width x height x 4 bytes.
+    bool replacePixels(std::vector<uint8_t>&& rgba);
 
     // Level 0 is this texture; level n is half the size of level n-1 (at least 1x1), averaged
     // with alpha weighting so transparent pixels do not darken edges.
@@ -40,6 +46,7 @@ private:
     int _height;
     std::vector<uint8_t> _pixels;
     uint64_t _id;
+    uint64_t _revision = 0;
     mutable std::vector<std::unique_ptr<SpriteTexture>> _levels;  // levels 1..n, made on demand
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 
@@ -16,15 +17,23 @@ namespace {
 constexpr int kReferencePixels = 64;
 const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 
-const char* fileName(FontStyle s) { return s == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"; }
+const char* fileName(FontStyle s) {
+    switch (s) {
+        case FontStyle::Bold: return "DejaVuSans-Bold.ttf";
+        case FontStyle::Mono: return "DejaVuSansMono.ttf";
+        case FontStyle::Normal: break;
+    }
+    return "DejaVuSans.ttf";
+}
 
 struct Slot {
+    std::string bytes;  // the font file, read once: both faces read it from memory
     std::unique_ptr<TextFont> font;
     bool tried = false;
 };
 Slot& slot(FontStyle s) {
-    static Slot slots[2];
-    return slots[s == FontStyle::Bold ? 1 : 0];
+    static Slot slots[3];
+    return slots[static_cast<int>(s)];
 }
 
 // The coverage channel of a rendered surface, cropped to its ink.
@@ -81,8 +90,16 @@ TextFont* TextFont::get(FontStyle style) {
         Debug::logError(std::string("Text: font file not found: ") + fileName(style));
         return nullptr;
     }
-    TTF_Font* ref = TTF_OpenFont(file.c_str(), kReferencePixels);
-    TTF_Font* sized = TTF_OpenFont(file.c_str(), kReferencePixels);
+    // FreeType reads a file face in many small seeks and reads; from memory they cost nothing.
+    auto bytes = FileSystem::readFile(file);
+    if (bytes) s.bytes = std::move(*bytes);
+    auto open = [&s]() -> TTF_Font* {
+        if (s.bytes.empty()) return nullptr;
+        SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
+        return rw ? TTF_OpenFontRW(rw, 1, kReferencePixels) : nullptr;
+    };
+    TTF_Font* ref = open();
+    TTF_Font* sized = open();
     if (!ref || !sized) {
         Debug::logError("Text: cannot open font " + file + ": " + TTF_GetError());
         if (ref) TTF_CloseFont(ref);

@@ -1,10 +1,10 @@
 #pragma once
-// The two font faces of the game, DejaVu Sans regular and bold, shared by text layout, the
-// glyph caches of renderers and the Painter.
+// The font faces of the game, DejaVu Sans regular and bold and DejaVu Sans Mono, shared by text
+// layout, the glyph caches of renderers and the Painter.
 //
-// The files are looked up as assets ("fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf": the
-// assets folder, then the build's copied assets, then the source tree), and then in the system
-// font folder. A face that cannot be opened logs one error and reads as null: text then draws
+// The files are looked up as assets ("fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf",
+// "fonts/DejaVuSansMono.ttf": the assets folder, then the build's copied assets, then the
+// source tree), and then in the system font folder. A face that cannot be opened logs one error and reads as null: text then draws
 // nothing and measures as empty.
 //
 // Metrics are given for a font size of 1 (multiply by the size in your units); they are
@@ -21,7 +21,8 @@ struct _TTF_Font;
 
 namespace vantrel {
 
-enum class FontStyle { Normal, Bold };
+// Mono is DejaVu Sans Mono, for text whose columns should line up (the debug console).
+enum class FontStyle { Normal, Bold, Mono };
 
 class TextFont {
 public:

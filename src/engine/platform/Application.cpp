@@ -4,11 +4,16 @@
 
 #include <SDL.h>
 
+#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Stage.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 
 namespace vantrel {
+
+[[maybe_unused]] const bool kApplicationResets = ResetRegistry::add("Application", [] {
+    Application::overridePlatform(std::nullopt);
+});
 
 bool Application::setPersistentDataPath(const std::string& path, std::string* error) {
     if (path.empty()) {
@@ -17,7 +22,7 @@ bool Application::setPersistentDataPath(const std::string& path, std::string* er
     }
     if (!FileSystem::makeDirectories(path, error)) return false;
     std::string probe = path + "/.write-test";
-    if (!FileSystem::writeFileAtomic(probe, "ok", error)) return false;
+    if (!FileSystem::writeFileAtomic(probe, "ok", error, FileSystem::Durability::NoFlush)) return false;
     FileSystem::removeFile(probe);
     _dataPath = path;
     while (_dataPath.size() > 1 && _dataPath.back() == '/') _dataPath.pop_back();
@@ -34,6 +39,7 @@ std::string Application::defaultDataPath() {
 }
 
 RuntimePlatform Application::platform() {
+    if (_platformOverride) return *_platformOverride;
 #if defined(__ANDROID__)
     return RuntimePlatform::Android;
 #elif defined(__APPLE__)

@@ -2,6 +2,7 @@
 // App-wide facts and requests: the persistent data directory, the frame-rate request, the
 // platform, opening links.
 
+#include <optional>
 #include <string>
 
 namespace vantrel {
@@ -23,6 +24,8 @@ public:
     static void setVSyncCount(int n) { _vSyncCount = n; }
 
     static RuntimePlatform platform();
+    // Tests stand in for another platform (the phones' store links); nothing: the real one.
+    static void overridePlatform(std::optional<RuntimePlatform> p) { _platformOverride = p; }
     static const char* platformName(RuntimePlatform p);
     static bool isMobilePlatform();
 
@@ -41,6 +44,7 @@ private:
     static inline int _targetFrameRate = -1;
     static inline int _vSyncCount = 0;
     static inline bool _openURLEnabled = true;
+    static inline std::optional<RuntimePlatform> _platformOverride;
 };
 
 }  // namespace vantrel

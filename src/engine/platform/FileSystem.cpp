@@ -40,7 +40,8 @@ bool FileSystem::removeFile(const std::string& path) {
     return std::filesystem::remove(path, ec);
 }
 
-bool FileSystem::writeFileAtomic(const std::string& path, const std::string& content, std::string* error) {
+bool FileSystem::writeFileAtomic(const std::string& path, const std::string& content, std::string* error,
+                                 Durability durability) {
     static std::atomic<unsigned> counter{0};
     auto fail = [&](const std::string& what, int err) {
         if (error) *error = what + ": " + std::strerror(err);
@@ -67,7 +68,7 @@ bool FileSystem::writeFileAtomic(const std::string& path, const std::string& con
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (durability == Durability::Flush && ::fsync(fd) != 0) {
         int e = errno;
         ::close(fd);
         ::unlink(tmp.c_str());

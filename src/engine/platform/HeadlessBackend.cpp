@@ -111,6 +111,13 @@ void HeadlessBackend::scroll(glm::vec2 d) {
     _queued.push_back([d](InputState& in, std::vector<AppSignal>&) { in.mouseScrollDelta += d; });
 }
 
+void HeadlessBackend::keyDown(KeyCode key) {
+    _queued.push_back([key](InputState& in, std::vector<AppSignal>&) {
+        in.keysDown.push_back(key);
+        in.anyKeyDown = true;
+    });
+}
+
 void HeadlessBackend::signal(AppSignal s) {
     _queued.push_back([s](InputState&, std::vector<AppSignal>& out) { out.push_back(s); });
 }

@@ -40,6 +40,7 @@ public:
     void mouseDown(int button = 0);
     void mouseUp(int button = 0);
     void scroll(glm::vec2 delta);
+    void keyDown(KeyCode key);
 
     // Scripted app signals.
     void signal(AppSignal s);

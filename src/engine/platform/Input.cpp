@@ -1,5 +1,7 @@
 #include "engine/platform/Input.h"
 
+#include <algorithm>
+
 #include "engine/scene/ResetRegistry.h"
 
 namespace vantrel {
@@ -23,11 +25,16 @@ void TouchTracker::beginFrame(InputState& input) {
     input.mouseUp = {};
     input.mouseScrollDelta = {0, 0};
     input.anyKeyDown = false;
+    input.keysDown.clear();
 }
 
 void TouchTracker::publish(InputState& input) const {
     input.touches.clear();
     for (auto& entry : touches) input.touches.push_back(entry.second);
+}
+
+bool Input::getKeyDown(KeyCode key) {
+    return std::find(_state.keysDown.begin(), _state.keysDown.end(), key) != _state.keysDown.end();
 }
 
 // isPointerOverUI is the interface toolkit's question: ui/PointerOverUI.cpp answers it.

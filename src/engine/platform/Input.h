@@ -11,6 +11,10 @@ namespace vantrel {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// Keys the game reacts to, named by where they sit on the keyboard rather than what they type
+// (the backquote key is the one left of 1 on every layout).
+enum class KeyCode { BackQuote, Escape, Return, Space };
+
 struct Touch {
     int fingerId = 0;
     glm::vec2 position{0.0f};  // screen pixels, origin bottom-left
@@ -26,6 +30,7 @@ struct InputState {
     std::array<bool, 3> mouseUp{};
     glm::vec2 mouseScrollDelta{0.0f};
     bool anyKeyDown = false;
+    std::vector<KeyCode> keysDown;  // pressed in this frame (not auto-repeats)
 };
 
 // The touches a backend tracks between frames, by finger. Each frame a backend calls
@@ -49,6 +54,8 @@ public:
     static bool getMouseButtonUp(int b) { return b >= 0 && b < 3 && _state.mouseUp[static_cast<size_t>(b)]; }
     static glm::vec2 mouseScrollDelta() { return _state.mouseScrollDelta; }
     static bool anyKeyDown() { return _state.anyKeyDown; }
+    // Whether `key` went down in this frame.
+    static bool getKeyDown(KeyCode key);
     // Whether the platform delivers touches (phones) or the mouse stands in for them (desktop).
     static bool touchSupported() { return _touchSupported; }
     static void setTouchSupported(bool s) { _touchSupported = s; }

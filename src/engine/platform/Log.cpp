@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <spdlog/spdlog.h>
@@ -16,6 +17,15 @@ namespace {
 std::thread::id& mainThreadId() {
     static std::thread::id id = std::this_thread::get_id();
     return id;
+}
+
+struct OffThread {
+    std::mutex lock;
+    Debug::OffThreadReceiver receiver;
+};
+OffThread& offThread() {
+    static OffThread o;
+    return o;
 }
 
 std::atomic<int> consoleLevel{static_cast<int>(spdlog::level::info)};
@@ -62,6 +72,11 @@ Event<const std::string&, const std::string&, LogType>& Debug::logMessageReceive
     return event;
 }
 
+void Debug::setOffThreadReceiver(OffThreadReceiver receiver) {
+    std::lock_guard<std::mutex> hold(offThread().lock);
+    offThread().receiver = std::move(receiver);
+}
+
 void Debug::setMainThread() { mainThreadId() = std::this_thread::get_id(); }
 bool Debug::onMainThread() { return std::this_thread::get_id() == mainThreadId(); }
 
@@ -86,7 +101,12 @@ std::string Debug::stackTrace(int skip) {
 void Debug::write(LogType type, std::string_view message) {
     auto level = levelOf(type);
     if (static_cast<int>(level) >= consoleLevel.load()) spdlog::log(level, "{}", message);
-    if (!onMainThread()) return;
+    if (!onMainThread()) {
+        OffThread& o = offThread();
+        std::lock_guard<std::mutex> hold(o.lock);
+        if (o.receiver) o.receiver(std::string(message), type);
+        return;
+    }
     auto& event = logMessageReceived();
     if (event.empty()) return;
     // Plain log lines carry no trace: they are frequent and their place is not interesting.

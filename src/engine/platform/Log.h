@@ -3,6 +3,7 @@
 // also raised as one event (message, stack trace, kind) for listeners such as error reporting.
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ public:
 
     // Listeners run on the main thread only, in registration order.
     static Event<const std::string&, const std::string&, LogType>& logMessageReceived();
+
+    // Entries made on other threads reach no listener of the event above. This one receiver
+    // gets them instead, as they are made: on the logging thread, under a lock, so it must only
+    // queue them (and never log). Empty: none.
+    using OffThreadReceiver = std::function<void(const std::string& message, LogType type)>;
+    static void setOffThreadReceiver(OffThreadReceiver receiver);
 
     // The thread whose entries reach listeners (the engine sets it to the thread that runs frames).
     static void setMainThread();

@@ -2,6 +2,7 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ namespace {
 std::optional<NetworkReachability> gReach;
 std::optional<std::string> gLang;
 std::optional<int> gTzOffset;
+std::optional<SystemInfo::TimeZoneOverride> gTimeZone;
 std::optional<std::string> gMachineIdPath;
 
 std::string trimmed(std::string s) {
@@ -174,6 +176,7 @@ NetworkReachability SystemInfo::internetReachability() {
 }
 
 int SystemInfo::timeZoneStandardOffsetSeconds() {
+    if (gTimeZone) return gTimeZone->standardOffsetSeconds;
     if (gTzOffset) return *gTzOffset;
     std::time_t now = std::time(nullptr);
     std::tm t {};
@@ -198,13 +201,55 @@ int SystemInfo::timeZoneStandardOffsetSeconds() {
     return static_cast<int>(best);
 }
 
-std::string SystemInfo::timeZoneId() {
-    if (const char* tz = std::getenv("TZ"); tz && *tz) return *tz == ':' ? tz + 1 : tz;
-    if (auto f = FileSystem::readFile("/etc/timezone")) {
-        auto s = trimmed(*f);
-        if (!s.empty()) return s;
-    }
-    return "UTC";
+namespace {
+
+std::string zoneInfoDir() {
+    const char* dir = std::getenv("TZDIR");
+    return dir && *dir ? dir : "/usr/share/zoneinfo";
+}
+
+// A zone name the system's zone data knows: no way out of the data folder, and a file there.
+std::optional<std::string> knownZone(std::string name) {
+    name = trimmed(std::move(name));
+    if (!name.empty() && name.front() == ':') name.erase(0, 1);
+    std::string dir = zoneInfoDir();
+    // TZ may also hold a path into the zone data.
+    if (name.rfind(dir + "/", 0) == 0) name.erase(0, dir.size() + 1);
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return std::nullopt;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+    struct stat st {};
+    if (::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return name;
+}
+
+// The zone /etc/localtime links to (".../zoneinfo/Europe/Berlin"), if it is a link.
+std::optional<std::string> linkedZone() {
+    char buf[4096];
+    ssize_t n = ::readlink("/etc/localtime", buf, sizeof buf - 1);
+    if (n <= 0) return std::nullopt;
+    std::string target(buf, static_cast<size_t>(n));
+    size_t at = target.find("zoneinfo/");
+    if (at == std::string::npos) return std::nullopt;
+    return knownZone(target.substr(at + 9));
+}
+
+}  // namespace
+
+std::optional<std::string> SystemInfo::timeZoneName() {
+    if (gTimeZone) return gTimeZone->name;
+    // A TZ that names no zone leaves the C library on UTC without saying so: not a name.
+    if (const char* tz = std::getenv("TZ"); tz && *tz) return knownZone(tz);
+    if (auto linked = linkedZone()) return linked;
+    if (auto f = FileSystem::readFile("/etc/timezone")) return knownZone(*f);
+    return std::nullopt;
+}
+
+std::string SystemInfo::timeZoneId() { return timeZoneName().value_or("UTC"); }
+
+void SystemInfo::useTimeZone(const std::string& name) {
+    ::setenv("TZ", name.c_str(), 1);
+    ::tzset();
 }
 
 std::string SystemInfo::systemLanguageCode() {
@@ -231,6 +276,7 @@ std::string SystemInfo::systemLanguage() {
 void SystemInfo::overrideReachability(std::optional<NetworkReachability> r) { gReach = r; }
 void SystemInfo::overrideLanguage(std::optional<std::string> code) { gLang = std::move(code); }
 void SystemInfo::overrideTimeZoneOffset(std::optional<int> s) { gTzOffset = s; }
+void SystemInfo::overrideTimeZone(std::optional<TimeZoneOverride> zone) { gTimeZone = std::move(zone); }
 void SystemInfo::overrideMachineIdPath(std::optional<std::string> p) { gMachineIdPath = std::move(p); }
 void SystemInfo::overridePower(std::optional<PowerSource> source, int percent) {
     if (source) gPower = std::make_pair(*source, percent);

@@ -32,8 +32,14 @@ public:
     static NetworkReachability internetReachability();
     // Seconds east of UTC of the local time zone's standard (non-summer) time.
     static int timeZoneStandardOffsetSeconds();
-    // The time zone's name (TZ or /etc/timezone), "UTC" when unknown.
+    // The local time zone's name ("Europe/Berlin"), or nothing when the platform cannot name
+    // it. The desktop reads TZ, else the zone /etc/localtime links to, else /etc/timezone, and
+    // takes a name only when the system's zone data has that zone.
+    static std::optional<std::string> timeZoneName();
+    // The time zone's name, "UTC" when the platform cannot name it.
     static std::string timeZoneId();
+    // Runs the process in the zone `name` from now on (TZ), as if the device were set to it.
+    static void useTimeZone(const std::string& name);
     // The device language in English ("English", "German", ...), from LANGUAGE/LC_ALL/LC_MESSAGES/LANG.
     static std::string systemLanguage();
     // The two-letter code of systemLanguage ("en", "de", ...).
@@ -43,6 +49,13 @@ public:
     static void overrideReachability(std::optional<NetworkReachability> r);
     static void overrideLanguage(std::optional<std::string> languageCode);
     static void overrideTimeZoneOffset(std::optional<int> seconds);
+    // Pretends a zone for timeZoneName() and timeZoneStandardOffsetSeconds(): a name (or none,
+    // for a zone the platform cannot name) and its standard offset; nullopt ends the pretence.
+    struct TimeZoneOverride {
+        std::optional<std::string> name;
+        int standardOffsetSeconds = 0;
+    };
+    static void overrideTimeZone(std::optional<TimeZoneOverride> zone);
     static void overrideMachineIdPath(std::optional<std::string> path);
     // The power state and charge (percent, -1 unknown) the platform would report.
     static void overridePower(std::optional<PowerSource> source, int percent = -1);

@@ -6,14 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#ifdef VANTREL_HAVE_ZLIB
-#include <zlib.h>
-#endif
-
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderPass.h"
+#include "engine/render/RenderPng.h"
 
 namespace vantrel {
 
@@ -100,58 +97,6 @@ bool OffscreenRenderer::capture(std::vector<uint8_t>& rgba, glm::ivec2& size) {
 
 // attach() is defined by the director (Engine.cpp), which owns the attached renderers.
 
-namespace {
-
-#ifdef VANTREL_HAVE_ZLIB
-void putBE32(std::string& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
-}
-
-void chunk(std::string& out, const char type[4], const std::string& data) {
-    putBE32(out, static_cast<uint32_t>(data.size()));
-    std::string body = std::string(type, 4) + data;
-    out += body;
-    putBE32(out, static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
-
-// An RGBA PNG: every row filtered with "Sub" (each byte less the same channel of the pixel to
-// its left), deflated with run-length matches.
-bool encodePNG(const std::vector<uint8_t>& rgba, glm::ivec2 size, std::string& out) {
-    const size_t stride = static_cast<size_t>(size.x) * 4;
-    std::vector<uint8_t> raw((stride + 1) * static_cast<size_t>(size.y));
-    for (int y = 0; y < size.y; ++y) {
-        uint8_t* d = &raw[static_cast<size_t>(y) * (stride + 1)];
-        const uint8_t* s = &rgba[static_cast<size_t>(y) * stride];
-        d[0] = 1;  // Sub
-        for (size_t i = 0; i < stride; ++i) d[1 + i] = static_cast<uint8_t>(s[i] - (i >= 4 ? s[i - 4] : 0));
-    }
-    // Run-length matches only: after the Sub filter a flat or smoothly shaded area is runs of
-    // zeros and small steps, and this is several times faster than the fastest full search.
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
-    std::string packed(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = static_cast<uInt>(packed.size());
-    int rc = deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    if (rc != Z_STREAM_END) return false;
-    out = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    putBE32(header, static_cast<uint32_t>(size.x));
-    putBE32(header, static_cast<uint32_t>(size.y));
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
-    chunk(out, "IHDR", header);
-    chunk(out, "IDAT", packed);
-    chunk(out, "IEND", "");
-    return true;
-}
-#endif
-
-}  // namespace
-
 bool writePNG(const std::string& path, const std::vector<uint8_t>& rgba, glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0 || rgba.size() < static_cast<size_t>(size.x) * size.y * 4) return false;
 #ifdef VANTREL_HAVE_ZLIB
@@ -160,7 +105,7 @@ bool writePNG(const std::string& path, const std::vector<uint8_t>& rgba, glm::iv
         Debug::logError("Screenshot: cannot compress " + path);
         return false;
     }
-    if (!FileSystem::writeFileAtomic(path, png)) {
+    if (!FileSystem::writeFileAtomic(path, png, nullptr, FileSystem::Durability::NoFlush)) {
         Debug::logError("Screenshot: cannot write " + path);
         return false;
     }

@@ -26,28 +26,47 @@ SDL_Texture* RenderBakeCache::get(const Key& key, const std::function<void(uint3
         return it->second.texture;
     }
     if (key.width <= 0 || key.height <= 0 || key.width > 8192 || key.height > 8192) return nullptr;
-    // Painted in place where the renderer lets us (a software texture is plain memory).
-    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, key.width,
-                                       key.height);
-    if (!t) return nullptr;
-    void* pixels = nullptr;
-    int pitch = 0;
     const size_t count = static_cast<size_t>(key.width) * key.height;
-    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0 && pitch == key.width * 4) {
-        std::fill_n(static_cast<uint32_t*>(pixels), count, 0u);
-        paint(static_cast<uint32_t*>(pixels));
-        SDL_UnlockTexture(t);
+    SDL_Texture* t = nullptr;
+    if (paintsInPlace()) {
+        // A software texture is plain memory: painted where it lies.
+        t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, key.width, key.height);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0 && pitch == key.width * 4) {
+            std::fill_n(static_cast<uint32_t*>(pixels), count, 0u);
+            paint(static_cast<uint32_t*>(pixels));
+            SDL_UnlockTexture(t);
+        } else if (t) {
+            if (pixels) SDL_UnlockTexture(t);
+            upload(t, key, paint);
+        }
     } else {
-        if (pixels) SDL_UnlockTexture(t);
-        std::vector<uint32_t> px(count, 0);
-        paint(px.data());
-        SDL_UpdateTexture(t, nullptr, px.data(), key.width * 4);
+        // A GPU renderer keeps a CPU copy of every streaming texture; a static one lives on the
+        // GPU side only, so the painting is handed over and dropped.
+        t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
+        if (t) upload(t, key, paint);
     }
+    if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     int64_t n = int64_t{key.width} * key.height;
     _baked[key] = Baked{t, frame, n};
     _pixels += n;
     return t;
+}
+
+bool RenderBakeCache::paintsInPlace() {
+    if (_inPlace < 0) {
+        SDL_RendererInfo info{};
+        _inPlace = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
+    }
+    return _inPlace == 1;
+}
+
+void RenderBakeCache::upload(SDL_Texture* t, const Key& key, const std::function<void(uint32_t*)>& paint) {
+    std::vector<uint32_t> px(static_cast<size_t>(key.width) * key.height, 0);
+    paint(px.data());
+    SDL_UpdateTexture(t, nullptr, px.data(), key.width * 4);
 }
 
 bool RenderBakeCache::evict(uint64_t frame) {

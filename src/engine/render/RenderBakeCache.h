@@ -48,7 +48,11 @@ private:
         uint64_t lastFrame = 0;
         int64_t pixels = 0;
     };
+    bool paintsInPlace();
+    static void upload(SDL_Texture* t, const Key& key, const std::function<void(uint32_t* argb)>& paint);
+
     SDL_Renderer* _renderer;
+    int _inPlace = -1;  // whether textures are plain memory (a software renderer); -1 not asked yet
     std::unordered_map<Key, Baked, Hash> _baked;
     int64_t _pixels = 0;
 };

@@ -158,7 +158,8 @@ void RenderContext::bakedQuad(const SpriteTexture& tex, Rect src, PixelBox box, 
         box = cut;
     }
     int w = box.width(), h = box.height();
-    BakeKey key{tex.id(),
+    // A replaced texture (a video frame) bakes anew for each revision.
+    BakeKey key{tex.id() ^ (tex.revision() * 0x9E3779B97F4A7C15ull),
                 static_cast<int>(std::lround(src.x * 16)),
                 static_cast<int>(std::lround(src.y * 16)),
                 static_cast<int>(std::lround(src.width * 16)),

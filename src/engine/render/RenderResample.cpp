@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "engine/paint/SpriteTexture.h"
@@ -26,6 +28,21 @@ std::vector<Tap> taps(float start, float span, int n, int lo, int hi) {
         t[static_cast<size_t>(k)] = Tap{i0, i1, static_cast<int>((c - i0) * 256.0f + 0.5f)};
     }
     return t;
+}
+
+// Runs `rows(begin, end)` over [0, count) in slices on several threads when the work is big
+// enough to pay for them (a full-screen background), else at once on this thread.
+template <class Rows>
+void inSlices(int count, int64_t pixels, const Rows& rows) {
+    constexpr int64_t kPixelsPerThread = 64 * 1024;
+    int threads = static_cast<int>(std::min<int64_t>(std::max(1u, std::thread::hardware_concurrency()), 8));
+    int slices = static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerThread, 1, std::min(threads, count)));
+    if (slices <= 1) return rows(0, count);
+    std::vector<std::thread> workers;
+    for (int s = 1; s < slices; ++s)
+        workers.emplace_back([&rows, s, slices, count] { rows(count * s / slices, count * (s + 1) / slices); });
+    rows(0, count / slices);
+    for (auto& w : workers) w.join();
 }
 
 // The texels the taps reach.
@@ -79,47 +96,51 @@ void resampleBilinear(const SpriteTexture& tex, Rect src, Rect bounds, int w, in
     std::vector<uint8_t> used(static_cast<size_t>(rh), 0);
     for (const Tap& t : ys) used[static_cast<size_t>(t.i0 - ry0)] = used[static_cast<size_t>(t.i1 - ry0)] = 1;
     std::vector<uint16_t> across(static_cast<size_t>(rh) * w * 4);
-    for (int y = 0; y < rh; ++y) {
-        if (!used[static_cast<size_t>(y)]) continue;
-        const uint32_t* r = &pre[static_cast<size_t>(y) * rw];
-        uint16_t* d = &across[static_cast<size_t>(y) * w * 4];
-        for (int i = 0; i < w; ++i, d += 4) {
-            const Tap& tx = xs[static_cast<size_t>(i)];
-            const uint32_t fx = static_cast<uint32_t>(tx.f), gx = 256 - fx;
-            const uint32_t p0 = r[tx.i0 - rx0], p1 = r[tx.i1 - rx0];
-            for (int k = 0; k < 4; ++k)
-                d[k] = static_cast<uint16_t>(((p0 >> (k * 8)) & 0xFF) * gx + ((p1 >> (k * 8)) & 0xFF) * fx);
+    inSlices(rh, int64_t{rh} * w, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            if (!used[static_cast<size_t>(y)]) continue;
+            const uint32_t* r = &pre[static_cast<size_t>(y) * rw];
+            uint16_t* d = &across[static_cast<size_t>(y) * w * 4];
+            for (int i = 0; i < w; ++i, d += 4) {
+                const Tap& tx = xs[static_cast<size_t>(i)];
+                const uint32_t fx = static_cast<uint32_t>(tx.f), gx = 256 - fx;
+                const uint32_t p0 = r[tx.i0 - rx0], p1 = r[tx.i1 - rx0];
+                for (int k = 0; k < 4; ++k)
+                    d[k] = static_cast<uint16_t>(((p0 >> (k * 8)) & 0xFF) * gx + ((p1 >> (k * 8)) & 0xFF) * fx);
+            }
         }
-    }
-    for (int j = 0; j < h; ++j) {
-        const Tap& ty = ys[static_cast<size_t>(j)];
-        const uint16_t* r0 = &across[static_cast<size_t>(ty.i0 - ry0) * w * 4];
-        const uint16_t* r1 = &across[static_cast<size_t>(ty.i1 - ry0) * w * 4];
-        const uint32_t fy = static_cast<uint32_t>(ty.f), gy = 256 - fy;
-        uint32_t* row = out + static_cast<size_t>(j) * w;
-        for (int i = 0; i < w; ++i, r0 += 4, r1 += 4) {
-            if ((r0[3] | r1[3]) == 0) {  // premultiplied: no alpha, no colour
-                row[i] = 0;
-                continue;
+    });
+    inSlices(h, int64_t{h} * w, [&](int from, int to) {
+        for (int j = from; j < to; ++j) {
+            const Tap& ty = ys[static_cast<size_t>(j)];
+            const uint16_t* r0 = &across[static_cast<size_t>(ty.i0 - ry0) * w * 4];
+            const uint16_t* r1 = &across[static_cast<size_t>(ty.i1 - ry0) * w * 4];
+            const uint32_t fy = static_cast<uint32_t>(ty.f), gy = 256 - fy;
+            uint32_t* row = out + static_cast<size_t>(j) * w;
+            for (int i = 0; i < w; ++i, r0 += 4, r1 += 4) {
+                if ((r0[3] | r1[3]) == 0) {  // premultiplied: no alpha, no colour
+                    row[i] = 0;
+                    continue;
+                }
+                uint32_t c[4];
+                for (int k = 0; k < 4; ++k) c[k] = (r0[k] * gy + r1[k] * fy + 32768) >> 16;  // b, g, r, a premultiplied
+                if (tinted) {
+                    c[0] = c[0] * tb / 255;
+                    c[1] = c[1] * tg / 255;
+                    c[2] = c[2] * tr / 255;
+                    c[3] = c[3] * ta / 255;
+                }
+                uint32_t a = c[3];
+                if (a == 0) {
+                    row[i] = 0;
+                    continue;
+                }
+                uint32_t inv = inverse[a];
+                auto ch = [inv](uint32_t v) { return std::min<uint32_t>(255, (v * inv + 32768) >> 16); };
+                row[i] = a << 24 | ch(c[2]) << 16 | ch(c[1]) << 8 | ch(c[0]);
             }
-            uint32_t c[4];
-            for (int k = 0; k < 4; ++k) c[k] = (r0[k] * gy + r1[k] * fy + 32768) >> 16;  // b, g, r, a premultiplied
-            if (tinted) {
-                c[0] = c[0] * tb / 255;
-                c[1] = c[1] * tg / 255;
-                c[2] = c[2] * tr / 255;
-                c[3] = c[3] * ta / 255;
-            }
-            uint32_t a = c[3];
-            if (a == 0) {
-                row[i] = 0;
-                continue;
-            }
-            uint32_t inv = inverse[a];
-            auto ch = [inv](uint32_t v) { return std::min<uint32_t>(255, (v * inv + 32768) >> 16); };
-            row[i] = a << 24 | ch(c[2]) << 16 | ch(c[1]) << 8 | ch(c[0]);
         }
-    }
+    });
 }
 
 }  // namespace vantrel

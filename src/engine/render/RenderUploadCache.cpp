@@ -11,29 +11,51 @@
 namespace vantrel {
 
 RenderUploadCache::~RenderUploadCache() {
-    for (auto& [id, u] : _uploads) SDL_DestroyTexture(u.texture);
+    for (auto& [id, u] : _uploads) {
+        SDL_DestroyTexture(u.texture);
+        if (u.spare) SDL_DestroyTexture(u.spare);
+    }
 }
 
-SDL_Texture* RenderUploadCache::get(const SpriteTexture& tex, uint64_t frame) {
-    auto it = _uploads.find(tex.id());
-    if (it != _uploads.end()) {
-        it->second.lastFrame = frame;
-        return it->second.texture;
-    }
-    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tex.width(),
-                                       tex.height());
-    if (!t) {
-        Debug::logError(std::string("Render: cannot make a texture: ") + SDL_GetError());
-        return nullptr;
-    }
+void RenderUploadCache::upload(SDL_Texture* t, const SpriteTexture& tex) {
     const auto& p = tex.pixels();
     std::vector<uint32_t> argb(static_cast<size_t>(tex.width()) * tex.height());
     for (size_t i = 0; i < argb.size(); ++i)
         argb[i] = (uint32_t{p[i * 4 + 3]} << 24) | (uint32_t{p[i * 4 + 0]} << 16) | (uint32_t{p[i * 4 + 1]} << 8) |
                   uint32_t{p[i * 4 + 2]};
     SDL_UpdateTexture(t, nullptr, argb.data(), tex.width() * 4);
+}
+
+SDL_Texture* RenderUploadCache::make(const SpriteTexture& tex) {
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tex.width(),
+                                       tex.height());
+    if (!t) {
+        Debug::logError(std::string("Render: cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    _uploads[tex.id()] = Upload{t, frame};
+    return t;
+}
+
+SDL_Texture* RenderUploadCache::get(const SpriteTexture& tex, uint64_t frame) {
+    auto it = _uploads.find(tex.id());
+    if (it != _uploads.end()) {
+        Upload& u = it->second;
+        u.lastFrame = frame;
+        if (u.revision != tex.revision()) {
+            if (!u.spare) u.spare = make(tex);
+            if (u.spare) {
+                upload(u.spare, tex);
+                std::swap(u.texture, u.spare);
+            }
+            u.revision = tex.revision();
+        }
+        return u.texture;
+    }
+    SDL_Texture* t = make(tex);
+    if (!t) return nullptr;
+    upload(t, tex);
+    _uploads[tex.id()] = Upload{t, frame, tex.revision(), nullptr};
     return t;
 }
 
@@ -42,6 +64,7 @@ bool RenderUploadCache::evict(uint64_t frame) {
     for (auto it = _uploads.begin(); it != _uploads.end();) {
         if (frame - it->second.lastFrame > kKeepUnusedFrames) {
             SDL_DestroyTexture(it->second.texture);
+            if (it->second.spare) SDL_DestroyTexture(it->second.spare);
             it = _uploads.erase(it);
             dropped = true;
         } else {

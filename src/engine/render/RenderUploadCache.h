@@ -1,7 +1,9 @@
 #pragma once
 // The uploaded copies of sprite textures on one SDL renderer: one SDL_Texture per sprite
-// texture (sprite textures never change, so an upload is never refreshed), made on first use
-// and dropped after it has gone unused for a while.
+// texture, made on first use and dropped after it has gone unused for a while. A texture whose
+// pixels were replaced (a new revision) is uploaded again into a second SDL texture, and the
+// two take turns: the draw then names another texture than the frame before (so a retained
+// window sees the change), and neither is freed while the previous frame may refer to it.
 
 #include <cstdint>
 #include <unordered_map>
@@ -32,7 +34,11 @@ private:
     struct Upload {
         SDL_Texture* texture = nullptr;
         uint64_t lastFrame = 0;
+        uint64_t revision = 0;
+        SDL_Texture* spare = nullptr;  // the other of a replaced texture's pair
     };
+    SDL_Texture* make(const SpriteTexture& texture);
+    static void upload(SDL_Texture* target, const SpriteTexture& texture);
     SDL_Renderer* _renderer;
     std::unordered_map<uint64_t, Upload> _uploads;  // by SpriteTexture::id()
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -15,7 +16,18 @@ namespace vantrel {
 
 namespace {
 constexpr double kTargetFrame = 1.0 / 60.0;
+
+// Physical keys, so the backquote key is found on any keyboard layout.
+std::optional<KeyCode> keyOf(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_GRAVE: return KeyCode::BackQuote;
+        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+        case SDL_SCANCODE_RETURN: return KeyCode::Return;
+        case SDL_SCANCODE_SPACE: return KeyCode::Space;
+        default: return std::nullopt;
+    }
 }
+}  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(glm::ivec2 size, std::string* error) {
     auto fail = [error](const std::string& why) -> std::unique_ptr<SdlBackend> {
@@ -175,7 +187,9 @@ void SdlBackend::handle(const SDL_Event& e, InputState& input, std::vector<AppSi
             break;
         }
         case SDL_KEYDOWN:
-            if (!e.key.repeat) input.anyKeyDown = true;
+            if (e.key.repeat) break;
+            input.anyKeyDown = true;
+            if (auto key = keyOf(e.key.keysym.scancode)) input.keysDown.push_back(*key);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

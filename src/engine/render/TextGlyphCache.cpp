@@ -11,7 +11,7 @@ constexpr int kMaxPages = 6;
 constexpr int kPadding = 1;
 
 uint64_t key(FontStyle s, int px, char32_t c) {
-    return (static_cast<uint64_t>(s == FontStyle::Bold) << 63) | (static_cast<uint64_t>(px) << 32) | c;
+    return (static_cast<uint64_t>(s) << 62) | (static_cast<uint64_t>(px) << 32) | c;
 }
 }  // namespace
 

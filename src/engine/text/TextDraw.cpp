@@ -63,7 +63,7 @@ bool bakeBlock(RenderContext& ctx, const RenderAffine& a, float unitPx, const Te
             ly = std::min(ly, y);
             hx = std::max(hx, x + glyph->width);
             hy = std::max(hy, y + glyph->height);
-            h = mix(mix(mix(mix(h, g.character), static_cast<uint64_t>(px) << 1 | (g.style == FontStyle::Bold)),
+            h = mix(mix(mix(mix(h, g.character), static_cast<uint64_t>(px) << 2 | static_cast<uint64_t>(g.style)),
                         static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y)),
                     col);
         }

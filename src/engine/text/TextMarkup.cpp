@@ -94,7 +94,7 @@ std::vector<TextRun> TextMarkup::parse(std::string_view utf8, FontStyle baseStyl
     std::vector<Color> colors;
     std::vector<float> sizes;
     auto style = [&] {
-        return (bold > 0 || baseStyle == FontStyle::Bold) ? FontStyle::Bold : FontStyle::Normal;
+        return bold > 0 ? FontStyle::Bold : baseStyle;
     };
     auto push = [&](char32_t c) {
         float size = sizes.empty() ? baseSize : sizes.back();

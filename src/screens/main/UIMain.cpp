@@ -71,6 +71,7 @@ void UIMain::make() {
     placeBars();
     hideShopButtonUntilOffered();
     if (sBuildDoubler && _doublerPlace) sBuildDoubler(*_doublerPlace);
+    if (sBuildCrossPromo && _crossPromoPlace) sBuildCrossPromo(*_crossPromoPlace);
 }
 
 void UIMain::listenToRecord() {

@@ -48,6 +48,8 @@ public:
     static inline std::function<GameObject*()> sMakeShop;
     static inline std::function<void(GameObject& shopButton)> sAttachShopButton;
     static inline std::function<void(GameObject& place)> sBuildDoubler;
+    // Fills the settings card's place for the cross-promotion panel (480 x 410 units).
+    static inline std::function<void(GameObject& place)> sBuildCrossPromo;
     static inline std::function<void()> sOpenPrivacyPanel;
 
     // Set by the template.
@@ -63,6 +65,7 @@ public:
     Ref<GameObject> _buyButton;
     Ref<GameObject> _shopButton;
     Ref<GameObject> _doublerPlace;
+    Ref<GameObject> _crossPromoPlace;
     Ref<GameObject> _shop;
 
     void make();

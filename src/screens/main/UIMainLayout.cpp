@@ -125,11 +125,13 @@ GameObject* twinIcon(Button* row, const std::string& onName, const std::string& 
 
 void buildSettingsCard(UIMain& ui, UIMain* owner) {
     RectTransform* settings = ui._settingsButton->transform().parent()->gameObject().rectTransform();
-    Image* card = W::panel(settings, "settingsContainer", {0, 0}, {520, 630});
+    // The switches, then the place of the cross-promotion panel under them.
+    const glm::vec2 size{520, 1040};
+    Image* card = W::panel(settings, "settingsContainer", {0, 0}, size);
     RectTransform* rt = card->rectTransform();
     // Right-aligned with the gear, hanging from the top edge.
-    W::place(rt, {0.5f, 1}, {0.5f, 1}, {0, 0}, {520, 630});
-    rt->pivot = {(520.0f - 65.0f) / 520.0f, 1};
+    W::place(rt, {0.5f, 1}, {0.5f, 1}, {0, 0}, size);
+    rt->pivot = {(size.x - 65.0f) / size.x, 1};
     ui._settingsContainer = &card->gameObject();
 
     Text* title = W::label(&card->transform(), "Settings", 56, W::Palette::kInk);
@@ -152,6 +154,10 @@ void buildSettingsCard(UIMain& ui, UIMain* owner) {
 
     Button* privacy = settingsRow(&card->transform(), "privacyButton", "Privacy", ArtPaths::kIconLock, -520);
     privacy->onClick += [owner] { owner->tapPolicy(); };
+
+    RectTransform* promo = W::place(W::element(&card->transform(), "crossPromo"), {0.5f, 1}, {0.5f, 1}, {0, -805},
+                                    {480, 410});
+    ui._crossPromoPlace = &objectOf(promo);
 
     // Parked above the screen (and switched off) until the gear is tapped.
     rt->anchoredPosition.y = UIMain::kParkedHeight;

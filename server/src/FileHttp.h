@@ -1,6 +1,7 @@
 #pragma once
-// The server's plain HTTP side: audio files by GET (and HEAD) under "/audio/", from one
-// folder. Only plain file names inside that folder are served: no "..", no other folders, no
+// The server's plain HTTP side: files by GET (and HEAD) under a prefix, each prefix from one
+// folder (audio under "/audio/", promotion videos under "/video/"). Only plain file names
+// inside that folder are served: no "..", no other folders, no
 // percent-encoding at all (so no encoded slashes), no hidden files, and no symbolic link
 // whose target lies outside the folder. Answers carry Content-Length and an ETag made of the
 // file's size and write time; If-None-Match with that tag answers 304. Ranges are not
@@ -32,22 +33,24 @@ struct HttpAnswer {
     std::string note;                           // for the log line
 };
 
-class AudioFiles {
+class ServedFolder {
 public:
-    static constexpr std::string_view kPrefix = "/audio/";
+    static constexpr std::string_view kAudioPrefix = "/audio/";
+    static constexpr std::string_view kVideoPrefix = "/video/";
     static constexpr std::uint64_t kLargestFile = std::uint64_t{64} << 20;
 
-    // An empty folder serves nothing (every file is 404).
-    explicit AudioFiles(std::filesystem::path folder);
+    // `prefix` starts and ends with a slash. An empty folder serves nothing (every file is 404).
+    ServedFolder(std::string_view prefix, std::filesystem::path folder);
 
-    // Whether a plain HTTP request is one for this side (its path starts with "/audio/").
-    static bool handles(std::string_view target);
+    // Whether a plain HTTP request is one for this folder (its path starts with the prefix).
+    bool handles(std::string_view target) const;
     HttpAnswer answer(const HttpRequestView& request) const;
 
     // The file name of a target, or "" when it is not a plain name (see above).
-    static std::string fileName(std::string_view target);
+    std::string fileName(std::string_view target) const;
 
 private:
+    std::string _prefix;
     std::filesystem::path _folder;  // canonical; empty when unusable
 };
 

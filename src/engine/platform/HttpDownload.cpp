@@ -1,6 +1,8 @@
-#include "audio/AudioDownload.h"
+#include "engine/platform/HttpDownload.h"
 
+#include <cctype>
 #include <list>
+#include <string_view>
 #include <mutex>
 #include <thread>
 
@@ -95,7 +97,7 @@ Workers& workers() {
 
 }  // namespace
 
-DownloadResult AudioDownload::fetch(const std::string& url, const DownloadLimits& limits,
+DownloadResult HttpDownload::fetch(const std::string& url, const DownloadLimits& limits,
                                     const std::atomic<bool>* cancel) {
     initCurlOnce();
     DownloadResult result;
@@ -140,10 +142,33 @@ DownloadResult AudioDownload::fetch(const std::string& url, const DownloadLimits
     return result;
 }
 
-void AudioDownload::runOnWorker(std::function<void(const std::atomic<bool>& cancel)> work) {
+void HttpDownload::runOnWorker(std::function<void(const std::atomic<bool>& cancel)> work) {
     workers().run(std::move(work));
 }
 
-void AudioDownload::shutdown() { workers().shutdown(); }
+void HttpDownload::shutdown() { workers().shutdown(); }
+
+namespace {
+bool startsWithNoCase(const std::string& text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+}  // namespace
+
+bool HttpDownload::isHttpUrl(const std::string& url) {
+    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
+}
+
+std::string HttpDownload::originOf(const std::string& url) {
+    std::string scheme;
+    if (startsWithNoCase(url, "ws://") || startsWithNoCase(url, "http://")) scheme = "http://";
+    else if (startsWithNoCase(url, "wss://") || startsWithNoCase(url, "https://")) scheme = "https://";
+    if (scheme.empty()) return "";
+    std::string rest = url.substr(url.find("://") + 3);
+    std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    return authority.empty() ? "" : scheme + authority;
+}
 
 }  // namespace vantrel

@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "audio/AudioDownload.h"
+#include "engine/platform/HttpDownload.h"
 
 using namespace vantrel;
 
-TEST(AudioDownload, RefusesOtherSchemes) {
+TEST(HttpDownload, RefusesOtherSchemes) {
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x.ogg", "gopher://127.0.0.1/", "dict://127.0.0.1/"}) {
-        DownloadResult got = AudioDownload::fetch(url);
+        DownloadResult got = HttpDownload::fetch(url);
         EXPECT_FALSE(got.ok) << url;
         EXPECT_TRUE(got.bytes.empty()) << url;
         EXPECT_FALSE(got.error.empty()) << url;
@@ -80,30 +80,30 @@ private:
 
 }  // namespace
 
-TEST(AudioDownload, FollowsAtMostThreeRedirectsAndNeverToAnotherScheme) {
+TEST(HttpDownload, FollowsAtMostThreeRedirectsAndNeverToAnotherScheme) {
     {
         CannedServer server({CannedServer::redirect("/1"), CannedServer::redirect("/2"), CannedServer::redirect("/3"),
                              CannedServer::ok("the track")});
-        DownloadResult got = AudioDownload::fetch(server.url("/0"));
+        DownloadResult got = HttpDownload::fetch(server.url("/0"));
         EXPECT_TRUE(got.ok) << got.error;
         EXPECT_EQ(got.bytes, "the track");
     }
     {
         CannedServer server({CannedServer::redirect("/1"), CannedServer::redirect("/2"), CannedServer::redirect("/3"),
                              CannedServer::redirect("/4"), CannedServer::ok("the track")});
-        DownloadResult got = AudioDownload::fetch(server.url("/0"));
+        DownloadResult got = HttpDownload::fetch(server.url("/0"));
         EXPECT_FALSE(got.ok);
         EXPECT_EQ(server.served(), 4) << "the fourth redirect is not followed";
     }
     {
         CannedServer server({CannedServer::redirect("file:///etc/passwd")});
-        DownloadResult got = AudioDownload::fetch(server.url("/0"));
+        DownloadResult got = HttpDownload::fetch(server.url("/0"));
         EXPECT_FALSE(got.ok);
         EXPECT_TRUE(got.bytes.empty());
     }
 }
 
-TEST(AudioDownload, GivesUpOnAServerThatNeverAnswers) {
+TEST(HttpDownload, GivesUpOnAServerThatNeverAnswers) {
     // Accepts the connection (the backlog does) and never sends a byte.
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -118,7 +118,7 @@ TEST(AudioDownload, GivesUpOnAServerThatNeverAnswers) {
     DownloadLimits limits;
     limits.totalTimeoutSeconds = 1;
     auto start = std::chrono::steady_clock::now();
-    DownloadResult got = AudioDownload::fetch(url, limits);
+    DownloadResult got = HttpDownload::fetch(url, limits);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(got.ok);
     EXPECT_NE(got.error.find("imed out"), std::string::npos) << got.error;
@@ -126,6 +126,6 @@ TEST(AudioDownload, GivesUpOnAServerThatNeverAnswers) {
 
     // Asked to stop, a download ends at once.
     std::atomic<bool> cancel{true};
-    EXPECT_FALSE(AudioDownload::fetch(url, {}, &cancel).ok);
+    EXPECT_FALSE(HttpDownload::fetch(url, {}, &cancel).ok);
     ::close(fd);
 }

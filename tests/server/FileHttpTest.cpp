@@ -1,5 +1,5 @@
-// The server's plain HTTP side: which names are served from the audio folder, ETag and
-// If-None-Match, and hostile requests over a real socket.
+// The server's plain HTTP side: which names are served from the audio and video folders, ETag
+// and If-None-Match, and hostile requests over a real socket.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AudioHttp.h"
+#include "FileHttp.h"
 #include "ServerProcess.h"
 #include "WsTestClient.h"
 #include "support/TestSupport.h"
@@ -21,7 +21,7 @@ namespace vantrel::test {
 namespace {
 
 namespace fs = std::filesystem;
-using server::AudioFiles;
+using server::ServedFolder;
 using server::HttpRequestView;
 
 // A folder to serve, beside a secret that must stay out of reach.
@@ -33,12 +33,17 @@ protected:
         std::ofstream(folder + "/.hidden") << "hidden";
         std::ofstream(folder + "/sub/b.ogg") << "nested";
         std::ofstream(dir.path() + "/secret.txt") << "secret";
+        fs::create_directories(videos);
+        std::ofstream(videos + "/promo.webm", std::ios::binary) << clip;
+        fs::create_symlink(dir.path() + "/secret.txt", videos + "/outside.webm");
         fs::create_symlink(folder + "/a.ogg", folder + "/inside.ogg");
         fs::create_symlink(dir.path() + "/secret.txt", folder + "/outside.ogg");
     }
     TempDir dir;
     std::string folder = dir.path() + "/audio";
     std::string body = std::string("OggS") + std::string(5000, '\x2a');
+    std::string videos = dir.path() + "/video";
+    std::string clip = std::string("\x1a\x45\xdf\xa3") + std::string(7000, '\x11');
 };
 
 struct NameCase {
@@ -49,7 +54,7 @@ struct NameCase {
 }  // namespace
 
 TEST_F(AudioFolder, OnlyPlainNamesInsideTheFolderAreServed) {
-    AudioFiles files(folder);
+    ServedFolder files(ServedFolder::kAudioPrefix, folder);
     const NameCase cases[] = {
         {"/audio/a.ogg", 200},           {"/audio/a.ogg?v=2", 200},        {"/audio/inside.ogg", 200},
         {"/audio/outside.ogg", 404},     {"/audio/missing.ogg", 404},      {"/audio/sub", 404},
@@ -65,12 +70,33 @@ TEST_F(AudioFolder, OnlyPlainNamesInsideTheFolderAreServed) {
         if (c.status == 200) EXPECT_EQ(answer.body, body);
         else EXPECT_EQ(answer.body.find("secret"), std::string::npos);
     }
-    EXPECT_EQ(AudioFiles("").answer({"GET", "/audio/a.ogg", ""}).status, 404) << "no folder serves nothing";
-    EXPECT_EQ(AudioFiles(dir.path() + "/nowhere").answer({"GET", "/audio/a.ogg", ""}).status, 404);
+    EXPECT_EQ(ServedFolder(ServedFolder::kAudioPrefix, "").answer({"GET", "/audio/a.ogg", ""}).status, 404)
+        << "no folder serves nothing";
+    EXPECT_EQ(ServedFolder(ServedFolder::kAudioPrefix, dir.path() + "/nowhere").answer({"GET", "/audio/a.ogg", ""}).status,
+              404);
+}
+
+TEST_F(AudioFolder, TheVideoFolderServesOnlyItsOwnPlainNames) {
+    ServedFolder files(ServedFolder::kVideoPrefix, videos);
+    auto promo = files.answer({"GET", "/video/promo.webm", ""});
+    ASSERT_EQ(promo.status, 200);
+    EXPECT_EQ(promo.body, clip);
+    EXPECT_EQ(promo.contentType, "video/webm");
+    EXPECT_FALSE(files.handles("/audio/a.ogg"));
+    const NameCase cases[] = {
+        {"/video/outside.webm", 404}, {"/video/../secret.txt", 400}, {"/video/%2e%2e%2fsecret.txt", 400},
+        {"/video/../audio/a.ogg", 400}, {"/video/.hidden", 400}, {"/video//etc/passwd", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto answer = files.answer({"GET", c.target, ""});
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.body.find("secret"), std::string::npos);
+    }
 }
 
 TEST_F(AudioFolder, TagsHeadAndMethods) {
-    AudioFiles files(folder);
+    ServedFolder files(ServedFolder::kAudioPrefix, folder);
     auto full = files.answer({"GET", "/audio/a.ogg", ""});
     ASSERT_EQ(full.status, 200);
     EXPECT_EQ(full.contentLength, body.size());
@@ -141,7 +167,8 @@ std::string bodyOf(const std::string& response) {
 }  // namespace
 
 TEST_F(AudioFolder, TheServerAnswersFilesAndSurvivesHostileRequests) {
-    ServerProcess server({"--db", dir.path() + "/server.db", "--audio-dir", folder}, dir.path() + "/server.log");
+    ServerProcess server({"--db", dir.path() + "/server.db", "--audio-dir", folder, "--video-dir", videos},
+                         dir.path() + "/server.log");
     auto port = server.port();
 
     std::string ok = roundTrip(port, get("/audio/a.ogg"));
@@ -155,6 +182,13 @@ TEST_F(AudioFolder, TheServerAnswersFilesAndSurvivesHostileRequests) {
     EXPECT_EQ(statusOf(notModified), 304);
     EXPECT_EQ(bodyOf(notModified), "");
 
+    std::string video = roundTrip(port, get("/video/promo.webm"));
+    ASSERT_EQ(statusOf(video), 200);
+    EXPECT_NE(video.find("Content-Type: video/webm"), std::string::npos);
+    EXPECT_EQ(bodyOf(video), clip);
+    EXPECT_EQ(statusOf(roundTrip(port, get("/audio/promo.webm"))), 404) << "each prefix has its own folder";
+    EXPECT_EQ(statusOf(roundTrip(port, get("/video/a.ogg"))), 404);
+
     // Ranges are not offered: any Range header, sensible or not, gets the whole file.
     for (const char* range : {"bytes=0-10", "bytes=zzz", "bytes=99999999999999999999-1", "bytes=5-2,-0,,"}) {
         std::string r = roundTrip(port, get("/audio/a.ogg", std::string("Range: ") + range + "\r\n"));
@@ -166,6 +200,8 @@ TEST_F(AudioFolder, TheServerAnswersFilesAndSurvivesHostileRequests) {
         {get("/audio/%2e%2e%2fsecret.txt"), 400},
         {get("/audio/outside.ogg"), 404},
         {get("/audio//" + dir.path() + "/secret.txt"), 400},
+        {get("/video/../secret.txt"), 400},
+        {get("/video/outside.webm"), 404},
         {"POST /audio/a.ogg HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 405},
         {get("/prod/"), 426},
     };

@@ -1,4 +1,4 @@
-#include "AudioHttp.h"
+#include "FileHttp.h"
 
 #include <chrono>
 #include <fstream>
@@ -27,6 +27,8 @@ std::string contentTypeOf(const std::string& name) {
     std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
     if (ext == "ogg") return "audio/ogg";
     if (ext == "wav") return "audio/wav";
+    if (ext == "webm") return "video/webm";
+    if (ext == "mp4") return "video/mp4";
     return "application/octet-stream";
 }
 
@@ -48,22 +50,22 @@ bool matches(std::string_view tags, const std::string& etag) {
 
 }  // namespace
 
-AudioFiles::AudioFiles(fs::path folder) {
+ServedFolder::ServedFolder(std::string_view prefix, fs::path folder) : _prefix(prefix) {
     if (folder.empty()) return;
     std::error_code ec;
     fs::path canonical = fs::canonical(folder, ec);
     if (ec || !fs::is_directory(canonical, ec)) {
-        spdlog::warn("audio folder {} is not usable; /audio/ answers 404", folder.string());
+        spdlog::warn("folder {} is not usable; {} answers 404", folder.string(), _prefix);
         return;
     }
     _folder = canonical;
 }
 
-bool AudioFiles::handles(std::string_view target) { return target.substr(0, kPrefix.size()) == kPrefix; }
+bool ServedFolder::handles(std::string_view target) const { return target.substr(0, _prefix.size()) == _prefix; }
 
-std::string AudioFiles::fileName(std::string_view target) {
+std::string ServedFolder::fileName(std::string_view target) const {
     if (!handles(target)) return "";
-    std::string_view name = target.substr(kPrefix.size());
+    std::string_view name = target.substr(_prefix.size());
     name = name.substr(0, name.find('?'));
     if (name.empty() || name.size() > 255 || name.front() == '.') return "";
     for (char c : name) {
@@ -73,7 +75,7 @@ std::string AudioFiles::fileName(std::string_view target) {
     return std::string(name);
 }
 
-HttpAnswer AudioFiles::answer(const HttpRequestView& request) const {
+HttpAnswer ServedFolder::answer(const HttpRequestView& request) const {
     bool head = request.method == "HEAD";
     if (request.method != "GET" && !head) {
         HttpAnswer a = plain(405, "only GET and HEAD\n", "method not allowed");
@@ -82,7 +84,7 @@ HttpAnswer AudioFiles::answer(const HttpRequestView& request) const {
     }
     std::string name = fileName(request.target);
     if (name.empty()) return plain(400, "bad file name\n", "refused name");
-    if (_folder.empty()) return plain(404, "not found\n", "no audio folder");
+    if (_folder.empty()) return plain(404, "not found\n", "no folder for " + _prefix);
 
     std::error_code ec;
     fs::path file = fs::canonical(_folder / name, ec);

@@ -1,7 +1,7 @@
 #pragma once
-// HTTP(S) downloads for the remote audio loader, with libcurl, on worker threads. The work of
-// one job runs on its own thread; whatever it hands back reaches the main thread through the
-// hub's next-frame queue (Game::Post).
+// HTTP(S) downloads with libcurl, on worker threads: remote audio clips and videos. The work of
+// one job runs on its own thread; handing its result to the main thread is the caller's part
+// (the game's next-frame queue, or a component polling in update()).
 
 #include <atomic>
 #include <cstddef>
@@ -25,7 +25,7 @@ struct DownloadResult {
     std::string error;    // why not, when not ok
 };
 
-class AudioDownload {
+class HttpDownload {
 public:
     // Fetches `url` (http and https only, also across redirects) on the calling thread.
     // Only a 200 answer with a body within the limits is ok. `cancel` ends it early.
@@ -36,6 +36,12 @@ public:
     static void runOnWorker(std::function<void(const std::atomic<bool>& cancel)> work);
     // Asks every running worker to stop and waits for them.
     static void shutdown();
+
+    // "http://" or "https://" (any case).
+    static bool isHttpUrl(const std::string& url);
+    // The http(s) origin of a server given by its gateway URL ("ws://host:port/prod/" gives
+    // "http://host:port", "wss://" gives "https://") or by an http(s) URL; "" for anything else.
+    static std::string originOf(const std::string& gatewayOrOrigin);
 };
 
 }  // namespace vantrel

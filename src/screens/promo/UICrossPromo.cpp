@@ -1,0 +1,179 @@
+#include "screens/promo/UICrossPromo.h"
+
+#include <algorithm>
+
+#include "ads/HousePromos.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
+#include "online/BigData.h"
+#include "screens/main/UIMain.h"
+#include "screens/promo/CrossPromoPick.h"
+#include "ui/Widgets.h"
+
+namespace vantrel {
+
+namespace {
+
+void placeUnder(GameObject& element, GameObject* parent) {
+    if (!parent || element.transform().parent() == &parent->transform()) return;
+    element.transform().setParent(&parent->transform(), false);
+}
+
+std::string text(const TypeRow& row, const std::string& column) { return row.getOrDefault<std::string>(column, ""); }
+
+}  // namespace
+
+void UICrossPromo::Register() {
+    Resources::registerTemplate(kTemplatePath, buildUICrossPromoLayout);
+    UIMain::sBuildCrossPromo = [](GameObject& place) { Make(&place.transform()); };
+}
+
+UICrossPromo* UICrossPromo::Make(Transform* parent) {
+    GameObject* go = Resources::instantiate(kTemplatePath, parent);
+    if (!go) return nullptr;
+    if (RectTransform* rt = go->rectTransform()) Widgets::fill(rt);
+    return go->getComponent<UICrossPromo>();
+}
+
+std::string UICrossPromo::StoreLink(const TypeRow& ad, RuntimePlatform platform) {
+    return text(ad, platform == RuntimePlatform::Android ? "android_link" : "ios_link");
+}
+
+void UICrossPromo::awake() {
+    MonoStateMachine::awake();
+    toState<StateLoading>();
+    _wokenUp = true;
+}
+
+void UICrossPromo::onEnable() {
+    // The first enabling comes with creation, which has just started loading.
+    if (!_wokenUp) return;
+    if (auto playing = std::dynamic_pointer_cast<StatePlaying>(state())) {
+        if (_videoPlayer) _videoPlayer->play();
+    } else if (auto loading = std::dynamic_pointer_cast<StateLoading>(state())) {
+        loading->prepareAgain();
+    }
+}
+
+void UICrossPromo::tapPlay() {
+    if (!_ad) return;
+    logAdEvent("CrossPromoTap");
+    // The opener takes https links only; anything else in the game data is refused and logged.
+    Application::openURL(StoreLink(*_ad, Application::platform()));
+}
+
+void UICrossPromo::logAdEvent(const std::string& eventName) const {
+    Value fields = Value::object();
+    fields["ad"] = _ad->id();
+    fields["product"] = text(*_ad, "product");
+    fields["creative"] = text(*_ad, "creative_id");
+    BigData::LogEvent(eventName, std::move(fields));
+}
+
+void UICrossPromo::parkVideo() {
+    if (_videoPlayer) placeUnder(_videoPlayer->gameObject(), _hiddenContainer.get());
+}
+
+void UICrossPromo::showVideo() {
+    if (!_videoPlayer) return;
+    GameObject& element = _videoPlayer->gameObject();
+    placeUnder(element, _container.get());
+    element.transform().setLocalScale(glm::vec3(1.0f));
+    if (RectTransform* rt = element.rectTransform()) {
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->anchoredPosition = {0, 0};
+        rt->sizeDelta = {0, 0};
+    }
+}
+
+void UICrossPromo::showNothing(bool nothing) {
+    if (!_group) return;
+    _group->alpha = nothing ? 0.0f : 1.0f;
+    _group->interactable = !nothing;
+    _group->blocksRaycasts = !nothing;
+}
+
+// --- StateLoading ---------------------------------------------------------------------------
+
+void UICrossPromo::StateLoading::enter() {
+    MonoState::enter();
+    m->parkVideo();
+    m->_ad = CrossPromoPick::Pick();
+    m->showNothing(!m->_ad);
+    if (!m->_ad) {
+        if (m->_text) m->_text->text = "";
+        return;
+    }
+    const TypeRow& ad = *m->_ad;
+    if (m->_text) m->_text->text = text(ad, "game_name");
+    VideoPlayer* player = m->_videoPlayer.get();
+    if (!player) return;
+    player->setStillPicture(HousePromos::Poster({text(ad, "product"), text(ad, "game_name")}));
+    std::string url = text(ad, "video_url");
+    if (!HousePromos::AcceptedVideoSource(url)) {
+        Debug::logWarning("Cross promotion " + ad.idText() + ": refusing the video address \"" + url + "\"");
+        if (Image* image = player->targetImage()) image->sprite = player->stillPicture();
+        m->showVideo();
+        return;
+    }
+    _preparedHandle = player->prepareCompleted.add(guarded([this] { prepared(); }));
+    _failedHandle = player->onFailed.add([self = shared_from_this(), this](const std::string&) {
+        if (!self->exited()) failed();
+    });
+    player->setUrl(url);
+    player->prepare();
+    if (player->isPrepared()) prepared();
+    else if (player->failed()) failed();
+}
+
+void UICrossPromo::StateLoading::exit() {
+    MonoState::exit();
+    if (VideoPlayer* player = m ? m->_videoPlayer.get() : nullptr) {
+        player->prepareCompleted.remove(_preparedHandle);
+        player->onFailed.remove(_failedHandle);
+    }
+}
+
+void UICrossPromo::StateLoading::prepareAgain() {
+    VideoPlayer* player = m->_videoPlayer.get();
+    if (!m->_ad || !player || !HousePromos::AcceptedVideoSource(text(*m->_ad, "video_url"))) return;
+    player->prepare();
+}
+
+void UICrossPromo::StateLoading::prepared() {
+    if (exited()) return;
+    toState<StatePlaying>();
+}
+
+void UICrossPromo::StateLoading::failed() {
+    // The player shows the promotion's still picture in its image; let the player see it (and
+    // tap it) instead of an empty frame. Showing the panel again tries the video once more.
+    m->showVideo();
+}
+
+// --- StatePlaying ---------------------------------------------------------------------------
+
+void UICrossPromo::StatePlaying::enter() {
+    MonoState::enter();
+    m->logAdEvent("CrossPromoPlay");
+    if (m->_videoPlayer) m->_videoPlayer->play();
+    m->showVideo();
+    playTime = std::max(kMinPlayTime, m->_ad->getOrDefault<float>("play_time", 0.0f));
+}
+
+void UICrossPromo::StatePlaying::onFrame() {
+    // Counted in frames of the panel being shown: a hidden panel does not update, so the
+    // promotion gets its full time on screen.
+    playTime -= Time::deltaTime();
+    if (playTime <= 0) toState<StateLoading>();
+}
+
+}  // namespace vantrel
