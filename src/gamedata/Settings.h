@@ -31,6 +31,7 @@ namespace vantrel {
     X(float, PassiveCrateRate, 600.0f)                                                                    \
     X(float, ActiveCrateRate, 30.0f)                                                                      \
     X(std::string, PushAppId, "5b8e2c71-94d3-4f0a-b6e8-1c7a3d95f240")                                     \
+    X(std::string, AttributionApiKey, "VNTRL7Q2M9X4K8D3H6J1P5W0Z2C7B4N9")                                 \
     X(std::string, AppStoreId, "")                                                                        \
     X(float, RatingSessionDelay, 0.0f)                                                                    \
     X(double, RatingLaterSleep, 172800.0)                                                                 \

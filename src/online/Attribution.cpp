@@ -40,7 +40,7 @@ void Attribution::Initialize() {
 
 void Attribution::Connect() {
     AttributionSdk& sdk = AttributionSdk::instance();
-    sdk.obtainClient(ApiKey);
+    sdk.obtainClient(Settings::AttributionApiKey);
     if (AdvertisingDisabled && AdvertisingDisabled()) sdk.optOut();
     else sdk.optIn();
     sdk.connect();

@@ -30,8 +30,7 @@ public:
     static void Initialize();
     static void LogEvent(const std::string& eventName, Value eventValue = Value());
 
-    // The app's key at the attribution service (a build default; studios configure their own).
-    static inline std::string ApiKey = "VNTRL7Q2M9X4K8D3H6J1P5W0Z2C7B4N9";
+    // The app's key at the attribution service is the setting `Settings::AttributionApiKey`.
     // PrivacyPanel.AdvertisingDisabled; the privacy panel fills it in. Until then it reads the
     // player's record ("ads_off" = 1), so nobody counts as opted in by default.
     static bool PlayerChoseAdsOff();

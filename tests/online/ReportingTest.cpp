@@ -178,13 +178,13 @@ TEST_F(ReportingTest, AttributionFollowsTheAdvertisingChoiceAtEveryReturnAndPush
     AttributionSdk::set(std::move(attribution));
     Attribution::LogEvent("early");
     Attribution::Initialize();
-    EXPECT_EQ(*calls, (std::vector<std::string>{"obtainClient " + Attribution::ApiKey, "optIn", "connect", "event early"}));
+    EXPECT_EQ(*calls, (std::vector<std::string>{"obtainClient " + Settings::AttributionApiKey, "optIn", "connect", "event early"}));
     calls->clear();
     bool disabled = true;
     Attribution::AdvertisingDisabled = [&] { return disabled; };
     backend().background(10);
     frames(3);
-    EXPECT_EQ(*calls, (std::vector<std::string>{"obtainClient " + Attribution::ApiKey, "optOut", "connect"}))
+    EXPECT_EQ(*calls, (std::vector<std::string>{"obtainClient " + Settings::AttributionApiKey, "optOut", "connect"}))
         << "a changed choice applies at the next return to the foreground";
 
     auto push = std::make_unique<RecordingPush>();

@@ -50,8 +50,7 @@ TEST(CrossPromoPlay, TheSettingsCardShowsAnotherGamesVideo) {
 
     TempDir look;
     {
-        GameProcess game({"--headless", "--data-dir", look.path(), "--endpoint", kNoServer, "--skip-tutorial",
-                          "--time-zone", kNoPromptZone, "--dump-scene",
+        GameProcess game({"--headless", "--skip-tutorial", "--time-zone", kNoPromptZone, "--data-dir", look.path(), "--endpoint", kNoServer, "--dump-scene",
                           look.path() + "/scene.json", "--at", "3"},
                          look.path() + "/game.log");
         ASSERT_EQ(game.wait(20), 0) << game.log();
@@ -60,8 +59,7 @@ TEST(CrossPromoPlay, TheSettingsCardShowsAnotherGamesVideo) {
     ASSERT_TRUE(gear);
 
     writeJsonFile(data.path() + "/input.json", clickAt(3.0, gear->centre()));
-    GameProcess game({"--headless", "--data-dir", data.path(), "--endpoint", kNoServer, "--skip-tutorial",
-                      "--time-zone", kNoPromptZone, "--input",
+    GameProcess game({"--headless", "--skip-tutorial", "--time-zone", kNoPromptZone, "--data-dir", data.path(), "--endpoint", kNoServer, "--input",
                       data.path() + "/input.json", "--dump-scene", data.path() + "/scene.json", "--at", "5", "--seconds",
                       "6"},
                      data.path() + "/game.log");

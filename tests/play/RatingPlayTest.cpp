@@ -43,8 +43,7 @@ protected:
     }
     // One headless run on a copy of the prepared folder; its exit code.
     int run(const std::string& dir, std::vector<std::string> args) {
-        std::vector<std::string> all{"--headless", "--data-dir", dir, "--endpoint", kNoServer, "--ads", "none",
-                                     "--skip-tutorial", "--time-zone", kNoPromptZone};
+        std::vector<std::string> all{"--headless", "--skip-tutorial", "--time-zone", kNoPromptZone, "--data-dir", dir, "--endpoint", kNoServer, "--ads", "none"};
         all.insert(all.end(), args.begin(), args.end());
         GameProcess game(all, dir + "/game.log");
         int code = game.wait(30);

@@ -6,6 +6,7 @@
 
 #include "../e2e/config_reset.h"
 #include "BuildSettings.h"
+#include "gamedata/Settings.h"
 #include "ads/AdService.h"
 #include "app/App.h"
 #include "core/BootStrap.h"
@@ -209,7 +210,7 @@ TEST_F(PrivacyGame, TheSwitchesReachTheAdServiceAttributionAndPushAndStayForTheN
     // Attribution applies it at the next return to the foreground, without a restart.
     backend().background(1);
     frames(3);
-    EXPECT_EQ(attribution->calls, (std::vector<std::string>{"obtainClient " + Attribution::ApiKey, "optOut", "connect"}));
+    EXPECT_EQ(attribution->calls, (std::vector<std::string>{"obtainClient " + Settings::AttributionApiKey, "optOut", "connect"}));
 
     tap(panel->gameObject(), "NotificationsButton");
     EXPECT_EQ(choice(PrivacyPanel::kNotifsOff), 1);
