@@ -273,7 +273,7 @@ class Player:
             lv = max(board.levels() or [0])
             ms.mark("discovery-%d" % lv, "the discovery popup of level %d" % lv, board)
         # Once the popups are closed and the platforms have moved into their new places.
-        arranged = board.platforms == self._platforms_before
+        arranged = _same_places(board.platforms, self._platforms_before)
         self._platforms_before = board.platforms
         if board.shop_button_shown and not board.popup() and arranged:
             ms.mark("shop-button", "the shop button shows", board)
@@ -283,6 +283,13 @@ class Player:
                 ms.mark("level-%d" % lv, "first loot of level %d" % lv, board, fields.get("_appTime"), shot=False)
             elif name == "TutorialComplete":
                 ms.mark("tutorial-complete", "TutorialComplete logged", board, fields.get("_appTime"))
+
+
+def _same_places(now, before, tolerance=4.0):
+    """Whether the platforms stand where they stood (a tap's shake moves them by a few pixels)."""
+    if before is None or now.keys() != before.keys():
+        return False
+    return all(abs(a - b) <= tolerance for pid in now for a, b in zip(now[pid][:2], before[pid][:2]))
 
 
 def frame_summary(stats):
