@@ -263,7 +263,7 @@ class Player:
             ms.mark("hand-on-buy", "the pointing hand on the buy button", board)
         if board.ghost:
             ms.mark("ghost-drag", "the ghost drags platform 2 onto platform 1", board)
-        if board.crates():
+        if board.crates() and not board.popup():
             ms.mark("first-crate", "a crate on the board", board)
         if target == "Platform 1" and still:
             ms.mark("hand-on-platform-1", "the pointing hand on platform 1 (ten taps)", board)
