@@ -55,6 +55,7 @@ class Player:
         self.first_look = None
         self._pointer_rect = self._pointer_rect_before = None
         self._hand_target, self._hand_since = None, 0.0
+        self._platforms_before = None
 
     # -- seeing ----------------------------------------------------------------------------------
 
@@ -262,7 +263,7 @@ class Player:
             ms.mark("hand-on-buy", "the pointing hand on the buy button", board)
         if board.ghost:
             ms.mark("ghost-drag", "the ghost drags platform 2 onto platform 1", board)
-        if board.crates():
+        if board.crates() and not board.popup():
             ms.mark("first-crate", "a crate on the board", board)
         if target == "Platform 1" and still:
             ms.mark("hand-on-platform-1", "the pointing hand on platform 1 (ten taps)", board)
@@ -271,7 +272,10 @@ class Player:
         if board.find("UIDiscovery"):
             lv = max(board.levels() or [0])
             ms.mark("discovery-%d" % lv, "the discovery popup of level %d" % lv, board)
-        if board.shop_button_shown and not board.popup():
+        # Once the popups are closed and the platforms have moved into their new places.
+        arranged = _same_places(board.platforms, self._platforms_before)
+        self._platforms_before = board.platforms
+        if board.shop_button_shown and not board.popup() and arranged:
             ms.mark("shop-button", "the shop button shows", board)
         for name, fields in self.game.analytics():
             if name == "LootUnlocked" and "type" in fields:
@@ -279,6 +283,13 @@ class Player:
                 ms.mark("level-%d" % lv, "first loot of level %d" % lv, board, fields.get("_appTime"), shot=False)
             elif name == "TutorialComplete":
                 ms.mark("tutorial-complete", "TutorialComplete logged", board, fields.get("_appTime"))
+
+
+def _same_places(now, before, tolerance=4.0):
+    """Whether the platforms stand where they stood (a tap's shake moves them by a few pixels)."""
+    if before is None or now.keys() != before.keys():
+        return False
+    return all(abs(a - b) <= tolerance for pid in now for a, b in zip(now[pid][:2], before[pid][:2]))
 
 
 def frame_summary(stats):
