@@ -1,265 +1,91 @@
 #include "engine/video/VideoDecoder.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <mutex>
+#include <dlfcn.h>
+#include <unistd.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include <array>
+#include <mutex>
+#include <string>
+
+#include "engine/video/codec/VideoCodecApi.h"
+
+// A build that links the codec objects in directly (the fuzz targets, where coverage inside a
+// loaded module is unreliable) defines this; everywhere else it stays null and the module is
+// loaded on the first open().
+extern "C" const VantrelVideoCodecApi* vantrel_video_codec_api(void) __attribute__((weak));
 
 namespace vantrel {
 
 namespace {
 
-constexpr int kIoBufferSize = 32 * 1024;
-constexpr size_t kScalerSlack = 64;
+constexpr size_t kErrorSize = 256;
 
-std::string avError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, text, sizeof text);
-    return text;
+// The module's folder beside the running executable, the fallback of an installed game.
+std::string besideExecutable(const char* fileName) {
+    std::array<char, 4096> path{};
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0) return fileName;
+    std::string exe(path.data(), static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + fileName;
 }
 
-// The libraries write their own complaints to stderr; the player logs one line of its own.
-void quietLibrariesOnce() {
+const VantrelVideoCodecApi* loadModule(std::string& why) {
+    const std::string candidates[] = {VANTREL_VIDEO_CODEC_PATH, besideExecutable(VANTREL_VIDEO_CODEC_FILE)};
+    for (const std::string& path : candidates) {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            const char* text = dlerror();
+            why = text ? text : "cannot be loaded";
+            continue;
+        }
+        // The module stays loaded for the rest of the process: frames may still be in flight.
+        auto entry = reinterpret_cast<VantrelVideoCodecEntry>(dlsym(module, VANTREL_VIDEO_CODEC_ENTRY));
+        const VantrelVideoCodecApi* api = entry ? entry() : nullptr;
+        if (api && api->version == VANTREL_VIDEO_CODEC_API_VERSION) return api;
+        why = path + " is not a video codec of this build";
+        dlclose(module);
+    }
+    return nullptr;
+}
+
+// The codec, loaded once for the process whichever thread asks first.
+const VantrelVideoCodecApi* codec(std::string& error) {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    static const VantrelVideoCodecApi* api = nullptr;
+    static std::string why;
+    std::call_once(once, [] {
+        api = vantrel_video_codec_api ? vantrel_video_codec_api() : loadModule(why);
+    });
+    if (!api) error = "no video codec (" + why + ")";
+    return api;
 }
 
-// The bytes of the file and the read position of one pass over them.
-struct MemoryReader {
-    std::shared_ptr<const std::string> bytes;
-    int64_t pos = 0;
+uint8_t* reservePixels(void* context, size_t bytes) {
+    auto* pixels = static_cast<std::vector<uint8_t>*>(context);
+    pixels->resize(bytes);
+    return pixels->data();
+}
 
-    static int read(void* opaque, uint8_t* buf, int size) {
-        auto* r = static_cast<MemoryReader*>(opaque);
-        int64_t left = static_cast<int64_t>(r->bytes->size()) - r->pos;
-        if (left <= 0) return AVERROR_EOF;
-        int n = static_cast<int>(std::min<int64_t>(left, size));
-        std::memcpy(buf, r->bytes->data() + r->pos, static_cast<size_t>(n));
-        r->pos += n;
-        return n;
+VideoDecoder::Result toResult(int code) {
+    switch (code) {
+        case VANTREL_VIDEO_FRAME: return VideoDecoder::Result::Frame;
+        case VANTREL_VIDEO_END: return VideoDecoder::Result::End;
+        default: return VideoDecoder::Result::Error;
     }
-
-    static int64_t seek(void* opaque, int64_t offset, int whence) {
-        auto* r = static_cast<MemoryReader*>(opaque);
-        int64_t size = static_cast<int64_t>(r->bytes->size());
-        if (whence & AVSEEK_SIZE) return size;
-        int64_t to = 0;
-        switch (whence & ~AVSEEK_FORCE) {
-            case SEEK_SET: to = offset; break;
-            case SEEK_CUR: to = r->pos + offset; break;
-            case SEEK_END: to = size + offset; break;
-            default: return AVERROR(EINVAL);
-        }
-        if (to < 0 || to > size) return AVERROR(EINVAL);
-        r->pos = to;
-        return to;
-    }
-};
-
-// One opened container over the bytes (a pass from the start).
-struct Demuxer {
-    MemoryReader reader;
-    AVIOContext* io = nullptr;
-    AVFormatContext* format = nullptr;
-
-    ~Demuxer() { close(); }
-
-    void close() {
-        if (format) avformat_close_input(&format);
-        if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
-    }
-
-    bool open(std::shared_ptr<const std::string> bytes, std::string& error) {
-        close();
-        reader.bytes = std::move(bytes);
-        reader.pos = 0;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-        if (!buffer) return fail(error, "out of memory");
-        io = avio_alloc_context(buffer, kIoBufferSize, 0, &reader, &MemoryReader::read, nullptr, &MemoryReader::seek);
-        if (!io) {
-            av_free(buffer);
-            return fail(error, "out of memory");
-        }
-        format = avformat_alloc_context();
-        if (!format) return fail(error, "out of memory");
-        format->pb = io;
-        format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        int code = avformat_open_input(&format, nullptr, nullptr, nullptr);
-        if (code < 0) {
-            format = nullptr;  // freed by avformat_open_input
-            return fail(error, "not a video file (" + avError(code) + ")");
-        }
-        code = avformat_find_stream_info(format, nullptr);
-        if (code < 0) return fail(error, "unreadable streams (" + avError(code) + ")");
-        return true;
-    }
-
-    static bool fail(std::string& error, const std::string& why) {
-        error = why;
-        return false;
-    }
-};
+}
 
 }  // namespace
 
+// One opened video of the codec module, and the bytes it reads from.
 struct VideoDecoder::Impl {
+    const VantrelVideoCodecApi* api = nullptr;
+    void* handle = nullptr;
     std::shared_ptr<const std::string> bytes;
-    Demuxer demuxer;
-    int stream = -1;
-    const AVCodec* codec = nullptr;
-    AVCodecContext* decoder = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    SwsContext* scaler = nullptr;
-    AVRational timeBase{1, 1000};
-    int64_t startPts = 0;
-    long decoded = 0;  // frames since the last rewind
-    bool draining = false;
-    double frameRate = 30;
+    char error[kErrorSize] = {0};
 
     ~Impl() {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&decoder);
-    }
-
-    AVStream* videoStream() const { return demuxer.format->streams[stream]; }
-
-    // Reads the whole file once: every packet must read, none may be missing (a stretch of
-    // several frame lengths without one is a damaged part the reader skipped), and the video
-    // must reach (nearly) the duration the container states.
-    bool check(VideoInfo& info, std::string& error) {
-        const double frameLength = 1.0 / frameRate;
-        double lastEnd = 0;
-        long count = 0;
-        for (;;) {
-            int code = av_read_frame(demuxer.format, packet);
-            if (code == AVERROR_EOF) break;
-            if (code < 0) {
-                error = "damaged after " + std::to_string(count) + " packets (" + avError(code) + ")";
-                return false;
-            }
-            if (packet->stream_index == stream) {
-                ++count;
-                int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-                if (pts != AV_NOPTS_VALUE) {
-                    double at = static_cast<double>(pts - startPts) * av_q2d(timeBase);
-                    if (at - lastEnd > 4 * frameLength + 1e-6) {
-                        av_packet_unref(packet);
-                        error = "damaged: no frames from " + std::to_string(lastEnd) + " s to " + std::to_string(at) + " s";
-                        return false;
-                    }
-                    double length = packet->duration > 0 ? static_cast<double>(packet->duration) * av_q2d(timeBase)
-                                                         : frameLength;
-                    lastEnd = std::max(lastEnd, at + length);
-                }
-            }
-            av_packet_unref(packet);
-        }
-        if (count == 0) {
-            error = "no video frames";
-            return false;
-        }
-        double stated = demuxer.format->duration != AV_NOPTS_VALUE && demuxer.format->duration > 0
-                            ? static_cast<double>(demuxer.format->duration) / AV_TIME_BASE
-                            : 0;
-        // A frame's worth of slack and a tenth: containers round their stated duration.
-        if (stated > 0 && lastEnd + frameLength < stated * 0.9) {
-            error = "truncated: ends at " + std::to_string(lastEnd) + " s of " + std::to_string(stated) + " s";
-            return false;
-        }
-        info.packets = count;
-        info.duration = std::max(lastEnd, count / frameRate);
-        return true;
-    }
-
-    bool openDecoder(std::string& error) {
-        decoder = avcodec_alloc_context3(codec);
-        if (!decoder) {
-            error = "out of memory";
-            return false;
-        }
-        int code = avcodec_parameters_to_context(decoder, videoStream()->codecpar);
-        if (code >= 0) {
-            decoder->max_pixels = int64_t{kMaxSide} * kMaxSide;
-            decoder->thread_count = 1;
-            code = avcodec_open2(decoder, codec, nullptr);
-        }
-        if (code < 0) {
-            error = std::string("cannot decode ") + codec->name + " (" + avError(code) + ")";
-            return false;
-        }
-        return true;
-    }
-
-    // Back to the start: a seek, or opening the bytes again when the container cannot seek.
-    bool restart(std::string& error) {
-        bool seeked = avformat_seek_file(demuxer.format, stream, INT64_MIN, startPts, startPts, AVSEEK_FLAG_BACKWARD) >= 0;
-        if (!seeked && !demuxer.open(bytes, error)) return false;
-        avcodec_flush_buffers(decoder);
-        decoded = 0;
-        draining = false;
-        return true;
-    }
-
-    Result decode(std::string& error) {
-        for (;;) {
-            int code = avcodec_receive_frame(decoder, frame);
-            if (code == 0) {
-                if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxSide || frame->height > kMaxSide) {
-                    error = "frame of " + std::to_string(frame->width) + " x " + std::to_string(frame->height);
-                    return Result::Error;
-                }
-                ++decoded;
-                return Result::Frame;
-            }
-            if (code == AVERROR_EOF) return Result::End;
-            if (code != AVERROR(EAGAIN)) {
-                error = "frame " + std::to_string(decoded) + " does not decode (" + avError(code) + ")";
-                return Result::Error;
-            }
-            if (draining) return Result::End;
-            if (!feed(error)) return Result::Error;
-        }
-    }
-
-    // Hands the decoder the next packet of the stream, or the end.
-    bool feed(std::string& error) {
-        for (;;) {
-            int code = av_read_frame(demuxer.format, packet);
-            if (code < 0) {
-                draining = true;
-                code = avcodec_send_packet(decoder, nullptr);
-                return code >= 0 || code == AVERROR_EOF || fail(error, code);
-            }
-            bool ours = packet->stream_index == stream;
-            if (ours) code = avcodec_send_packet(decoder, packet);
-            av_packet_unref(packet);
-            if (!ours) continue;
-            return code >= 0 || fail(error, code);
-        }
-    }
-
-    bool fail(std::string& error, int code) {
-        error = "frame " + std::to_string(decoded) + " does not decode (" + avError(code) + ")";
-        return false;
-    }
-
-    double frameTime() const {
-        int64_t pts = frame->best_effort_timestamp;
-        if (pts == AV_NOPTS_VALUE) return static_cast<double>(decoded - 1) / frameRate;
-        return std::max(0.0, static_cast<double>(pts - startPts) * av_q2d(timeBase));
+        if (handle) api->close(handle);
     }
 };
 
@@ -267,90 +93,70 @@ VideoDecoder::VideoDecoder() : _impl(std::make_unique<Impl>()) {}
 VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::open(std::shared_ptr<const std::string> bytes, std::string& error) {
-    quietLibrariesOnce();
     _impl = std::make_unique<Impl>();
     _info = {};
-    Impl& d = *_impl;
     if (!bytes || bytes->empty()) {
         error = "empty file";
         return false;
     }
+    Impl& d = *_impl;
+    d.api = codec(error);
+    if (!d.api) return false;
     d.bytes = std::move(bytes);
-    if (!d.demuxer.open(d.bytes, error)) return false;
-    d.stream = av_find_best_stream(d.demuxer.format, AVMEDIA_TYPE_VIDEO, -1, -1, &d.codec, 0);
-    if (d.stream < 0 || !d.codec) {
-        error = d.stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its video" : "no video stream";
+    VantrelVideoInfo info{};
+    d.handle = d.api->open(reinterpret_cast<const uint8_t*>(d.bytes->data()), d.bytes->size(), kMaxSide, &info,
+                           d.error, sizeof d.error);
+    if (!d.handle) {
+        error = d.error;
         return false;
     }
-    AVStream* s = d.videoStream();
-    int w = s->codecpar->width, h = s->codecpar->height;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        error = "frames of " + std::to_string(w) + " x " + std::to_string(h) + " (at most " + std::to_string(kMaxSide) +
-                " a side)";
-        return false;
-    }
-    d.timeBase = s->time_base.num > 0 && s->time_base.den > 0 ? s->time_base : AVRational{1, 1000};
-    d.startPts = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
-    AVRational rate = s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0 ? s->avg_frame_rate : s->r_frame_rate;
-    double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
-    d.frameRate = fps >= 1 && fps <= 240 ? fps : 30;
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
-    if (!d.packet || !d.frame) {
-        error = "out of memory";
-        return false;
-    }
-    if (!d.check(_info, error)) return false;
-    if (!d.openDecoder(error)) return false;
-    if (!d.demuxer.open(d.bytes, error)) return false;
-    _info.width = w;
-    _info.height = h;
-    _info.frameRate = d.frameRate;
-    _info.codec = d.codec->name;
+    _info.width = info.width;
+    _info.height = info.height;
+    _info.frameRate = info.frameRate;
+    _info.duration = info.duration;
+    _info.packets = info.packets;
+    _info.codec = info.codec;
     return true;
 }
 
 VideoDecoder::Result VideoDecoder::decodeOnly(std::string& error) {
-    if (!_impl->decoder) {
+    Impl& d = *_impl;
+    if (!d.handle) {
         error = "not open";
         return Result::Error;
     }
-    return _impl->decode(error);
+    Result r = toResult(d.api->decodeOnly(d.handle, d.error, sizeof d.error));
+    if (r == Result::Error) error = d.error;
+    return r;
 }
 
 VideoDecoder::Result VideoDecoder::next(VideoFrame& out, glm::ivec2 size, std::string& error) {
-    Result r = decodeOnly(error);
-    if (r != Result::Frame) return r;
     Impl& d = *_impl;
-    AVFrame* f = d.frame;
-    int ow = size.x > 0 ? std::min(size.x, kMaxSide) : f->width;
-    int oh = size.y > 0 ? std::min(size.y, kMaxSide) : f->height;
-    d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), ow, oh,
-                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!d.scaler) {
-        error = "frame " + std::to_string(d.decoded - 1) + " cannot be converted";
+    if (!d.handle) {
+        error = "not open";
         return Result::Error;
     }
-    out.width = ow;
-    out.height = oh;
-    out.time = d.frameTime();
-    // The converter's vector code may store a little past the last pixel.
-    const size_t pixels = static_cast<size_t>(ow) * oh * 4;
-    out.rgba.resize(pixels + kScalerSlack);
-    uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {ow * 4, 0, 0, 0};
-    sws_scale(d.scaler, f->data, f->linesize, 0, f->height, planes, strides);
-    out.rgba.resize(pixels);
-    av_frame_unref(f);
-    return Result::Frame;
+    VantrelVideoFrame frame{0, 0, 0, &out.rgba, &reservePixels};
+    Result r = toResult(d.api->next(d.handle, size.x, size.y, &frame, d.error, sizeof d.error));
+    if (r == Result::Error) error = d.error;
+    if (r != Result::Frame) return r;
+    out.width = frame.width;
+    out.height = frame.height;
+    out.time = frame.time;
+    // The codec's buffer carries a little slack past the last pixel for the converter.
+    out.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
+    return r;
 }
 
 bool VideoDecoder::rewind(std::string& error) {
-    if (!_impl->decoder) {
+    Impl& d = *_impl;
+    if (!d.handle) {
         error = "not open";
         return false;
     }
-    return _impl->restart(error);
+    if (d.api->rewind(d.handle, d.error, sizeof d.error)) return true;
+    error = d.error;
+    return false;
 }
 
 }  // namespace vantrel
