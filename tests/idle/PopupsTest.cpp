@@ -152,6 +152,14 @@ TEST_F(Popups, DiscoveryRevealsEachRewardInTurnAndCallsBackAfterTheLast) {
 
     EXPECT_TRUE(UIDiscovery::RevealsShop(5));
     EXPECT_FALSE(UIDiscovery::RevealsShop(6));
+    // An expression that is not JSON, or nests too deep, opens the shop at no level.
+    const std::string kept = Settings::ShopButtonML;
+    for (std::string ml : {std::string(R"([{"type":"cell","rowKey":"5")"),
+                           R"([{"type":"cell","rowKey":"5"}, )" + std::string(5000, '[') + std::string(5000, ']') + "]"}) {
+        Settings::ShopButtonML = ml;
+        EXPECT_FALSE(UIDiscovery::RevealsShop(5)) << ml.substr(0, 40);
+    }
+    Settings::ShopButtonML = kept;
 }
 
 TEST_F(Popups, TheDiscoverysContinueTakesTheFirstPressWhileTheLootPopsIn) {
