@@ -6,6 +6,7 @@ import ctypes.util
 import os
 import shutil
 import subprocess
+import sys
 import time
 
 
@@ -140,10 +141,17 @@ class Window:
         self.release()
 
     def screenshot(self, path):
-        """A PNG of the window; False when there is no tool for it (ImageMagick's import)."""
+        """A PNG of the window; False when there is no tool for it (ImageMagick's import) or it
+        does not answer in time. A missing picture leaves a gap in the report, never fails the run."""
         if shutil.which("import") is None:
             return False
-        r = subprocess.run(["import", "-window", str(self.id), path], env=self.env, capture_output=True, timeout=20)
+        # One thread: on a busy machine ImageMagick's worker threads made a grab take over 20 s.
+        env = dict(self.env, MAGICK_THREAD_LIMIT="1")
+        try:
+            r = subprocess.run(["import", "-window", str(self.id), path], env=env, capture_output=True, timeout=20)
+        except subprocess.TimeoutExpired:
+            print("screenshot %s: import did not answer within 20 s" % path, file=sys.stderr)
+            return False
         return r.returncode == 0
 
     def close(self):
