@@ -120,6 +120,10 @@ GameObject* buildPointer(Scene& scene, Transform* parent) {
     root->rectTransform()->sizeDelta = kHandSize;
     root->rectTransform()->pivot = kHandPivot;
     GameObject* rotator = scene.createUIObject("rotator", &root->transform());
+    // On the root's pivot, the fingertip (not the middle of its rectangle): the hands turn
+    // around the point the pointer is placed on.
+    rotator->rectTransform()->anchorMin = kHandPivot;
+    rotator->rectTransform()->anchorMax = kHandPivot;
     rotator->rectTransform()->sizeDelta = glm::vec2(0.0f);
     Image* pressing =
         addImageChild(scene, &rotator->transform(), "hand1", "tutorial/hand_press", kHandSize, kHandPivot);

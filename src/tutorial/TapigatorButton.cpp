@@ -97,7 +97,7 @@ void TapigatorButton::begin(GameObject* target) {
         // blocker it sorts with the blocker, above it.
         if (_blocker)
             if (auto* own = _pointer->getComponent<Canvas>()) own->overrideSorting = false;
-        if (auto* arrow = _pointer->getComponent<TutorialArrow>()) arrow->setTarget(target, CameraFinder::UI());
+        if (auto* arrow = _pointer->getComponent<TutorialArrow>()) arrow->setTarget(target, CameraFinder::UI(), TutorialArrow::Aim::TopEdge);
     }
     _click = _button->onClick.add([self = shared_from_this()] { self->onClick(); });
 }

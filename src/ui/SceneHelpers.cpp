@@ -8,6 +8,7 @@
 #include "core/Game.h"
 #include "engine/platform/Application.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/JsonDepth.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/platform/Log.h"
@@ -232,9 +233,10 @@ ScreenPosition::Ptr ScreenPosition::Create(const Source& o, Camera* objectCamera
 void ScreenPosition::resolveName(const std::string& text) {
     std::vector<std::string> names;
     if (!text.empty() && text.front() == '[') {
-        Value list = Value::parse(text, nullptr, false);
-        if (list.is_array())
-            for (auto& entry : list) names.push_back(entry.is_string() ? entry.get<std::string>() : std::string());
+        // Names from game data: a list that is not JSON, or nests too deep, names nothing.
+        auto list = json::parseOutside<Value>(text);
+        if (list && list->is_array())
+            for (auto& entry : *list) names.push_back(entry.is_string() ? entry.get<std::string>() : std::string());
     } else {
         names.push_back(text);
     }

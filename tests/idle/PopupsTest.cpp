@@ -7,6 +7,8 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectLayout.h"
+#include "ui/SceneHelpers.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Settings.h"
 #include "gameplay/ComboBuilder.h"
@@ -150,6 +152,36 @@ TEST_F(Popups, DiscoveryRevealsEachRewardInTurnAndCallsBackAfterTheLast) {
 
     EXPECT_TRUE(UIDiscovery::RevealsShop(5));
     EXPECT_FALSE(UIDiscovery::RevealsShop(6));
+    // An expression that is not JSON, or nests too deep, opens the shop at no level.
+    const std::string kept = Settings::ShopButtonML;
+    for (std::string ml : {std::string(R"([{"type":"cell","rowKey":"5")"),
+                           R"([{"type":"cell","rowKey":"5"}, )" + std::string(5000, '[') + std::string(5000, ']') + "]"}) {
+        Settings::ShopButtonML = ml;
+        EXPECT_FALSE(UIDiscovery::RevealsShop(5)) << ml.substr(0, 40);
+    }
+    Settings::ShopButtonML = kept;
+}
+
+TEST_F(Popups, TheDiscoverysContinueTakesTheFirstPressWhileTheLootPopsIn) {
+    boot();
+    for (int shown : {1, 5, 20}) {  // right after opening, and while the loot still grows
+        SCOPED_TRACE(shown);
+        UIDiscovery* d = UIDiscovery::Make(2, [] {});
+        ASSERT_TRUE(d);
+        frames(shown);
+        Transform* button = d->transform().find("ButtonContinue");
+        ASSERT_TRUE(button);
+        glm::vec2 at = RectLayout::worldToScreenPoint(CameraFinder::UI(), ScreenPosition::Create(&button->gameObject())->position());
+        backend().mouseMove(at);
+        frames(1);
+        backend().mouseDown();
+        frames(2);
+        backend().mouseUp();
+        frames(1);
+        EXPECT_TRUE(d->tapped());
+        seconds(3);
+        EXPECT_FALSE(scene().find("UIDiscovery"));
+    }
 }
 
 TEST_F(Popups, ADiscoveryOpenedDuringAComboStopsItsTimerUntilItCloses) {

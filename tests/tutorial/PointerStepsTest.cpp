@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/scene/Time.h"
 #include "tutorial/DragonatorWorld.h"
 #include "tutorial/Tapigator3D.h"
@@ -70,6 +71,25 @@ TEST_F(PointerSteps, AButtonStepWaitsForItsClicksBehindTheBlocker) {
         EXPECT_EQ(button->anchorMin, anchor);
         EXPECT_NEAR(glm::distance(button->anchoredPosition, placedAt), 0.0f, 1e-3f);
     }
+}
+
+TEST_F(PointerSteps, TheHandPointsDownOntoTheButtonsTopEdgeClearOfItsPrice) {
+    boot();
+    play(std::make_shared<TapigatorButton>("Pointer", "coinContainer", true, 1));
+    frames(120);
+    GameObject* pointer = find("Pointer");
+    ASSERT_TRUE(pointer);
+    glm::vec3 button[4], price[4];
+    RectLayout::worldCorners(*find("coinContainer")->rectTransform(), button);
+    RectLayout::worldCorners(*find("nextPrice")->rectTransform(), price);
+    // The hands are drawn with their fingertip on the rotator.
+    glm::vec2 tip(pointer->transform().find("rotator")->position());
+    // On the middle of the top edge, the finger pointing straight down, so the hand lies
+    // above the button and the price below the fingertip stays whole.
+    EXPECT_NEAR(tip.x, (button[1].x + button[2].x) / 2, 1e-2f);
+    EXPECT_NEAR(tip.y, button[1].y, 1e-2f);
+    EXPECT_NEAR(std::abs(std::remainder(pointer->transform().find("rotator")->eulerAngles().z, 360.0f)), 180.0f, 1e-3f);
+    EXPECT_GT(tip.y, price[1].y);
 }
 
 TEST_F(PointerSteps, AButtonLiftedWhileTheScreenTurnsGoesBackWhereItsScreenPutsIt) {

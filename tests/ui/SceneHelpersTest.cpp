@@ -90,6 +90,9 @@ TEST_F(SceneHelpersTest, ScreenPositionResolvesNamesListsAndCameras) {
     EXPECT_EQ(ScreenPosition::Create(std::string(R"(["missing", 7, "coinContainer"])"))->position(),
               glm::vec3(1, 2, 3));
     EXPECT_EQ(ScreenPosition::Create(std::string("[broken"))->position(), glm::vec3(0.0f));
+    // A list nested deeper than any real one is refused whole, even with a good name first.
+    std::string deep = std::string(R"(["coinContainer", )") + std::string(5000, '[') + std::string(5000, ']') + "]";
+    EXPECT_TRUE(ScreenPosition::Create(deep)->useDefault());
     EXPECT_EQ(ScreenPosition::Create(coin)->position(), glm::vec3(1, 2, 3));
     EXPECT_EQ(ScreenPosition::Create(glm::vec3(4, 5, 6))->position(), glm::vec3(4, 5, 6));
     EXPECT_TRUE(ScreenPosition::Create(ScreenPosition::Source{})->useDefault());

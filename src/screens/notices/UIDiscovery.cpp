@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/scene/JsonDepth.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -64,9 +65,10 @@ void UIDiscovery::onDestroy() {
 }
 
 bool UIDiscovery::RevealsShop(int typeId) {
-    Value ml = Value::parse(Settings::ShopButtonML, nullptr, false);
-    if (!ml.is_array() || ml.empty() || !ml[0].is_object()) return false;
-    const Value& first = ml[0];
+    // The expression comes from game data: text that is not JSON, or nests too deep, opens nothing.
+    auto ml = json::parseOutside<Value>(Settings::ShopButtonML);
+    if (!ml || !ml->is_array() || ml->empty() || !(*ml)[0].is_object()) return false;
+    const Value& first = (*ml)[0];
     if (first.value("type", Value()) != "cell" || !first.contains("rowKey")) return false;
     const Value& key = first["rowKey"];
     std::string text = key.is_string() ? key.get<std::string>() : key.dump();
