@@ -1,6 +1,21 @@
 #include "tutorial/WaitForML.h"
 
+#include "engine/scene/ResetRegistry.h"
+
 namespace vantrel {
+
+struct WaitForMLReset {
+    static void run() {
+        auto waiting = std::move(WaitForML::sWaiting);
+        WaitForML::sWaiting.clear();
+        for (const auto& step : waiting)
+            if (step->_ml && step->_progress) step->_ml->onProgress.remove(step->_progress);
+    }
+};
+
+namespace {
+[[maybe_unused]] const bool kWaitForMLReset = ResetRegistry::add("WaitForML", [] { WaitForMLReset::run(); });
+}  // namespace
 
 void WaitForML::play(std::function<void()> callback) {
     _callback = std::move(callback);
@@ -9,8 +24,10 @@ void WaitForML::play(std::function<void()> callback) {
         return;
     }
     _ml->activateEvents(0);
-    // The expression keeps its listener, and the listener keeps this step, until it is met.
-    _progress = _ml->onProgress.add([self = shared_from_this()](ZorvaneML*) { self->onProgress(); });
+    sWaiting.insert(shared_from_this());
+    _progress = _ml->onProgress.add([weak = weak_from_this()](ZorvaneML*) {
+        if (auto self = weak.lock()) self->onProgress();
+    });
 }
 
 void WaitForML::onProgress() {
@@ -20,6 +37,8 @@ void WaitForML::onProgress() {
     _ml->dispose();
     auto done = std::move(_callback);
     _callback = nullptr;
+    auto keep = shared_from_this();  // the set may hold the last reference
+    sWaiting.erase(keep);
     done();
 }
 

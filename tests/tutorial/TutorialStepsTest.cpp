@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TutorialGame.h"
+#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Time.h"
 #include "tutorial/CallStaticMethod.h"
 #include "tutorial/Sleep.h"
@@ -140,4 +141,18 @@ TEST_F(TutorialSteps, WaitForMLWaitsForTheRecordAndAMetExpressionNeverListens) {
     play(met);
     EXPECT_EQ(callbacks, 2);
     EXPECT_FALSE(met->listening());
+}
+
+// A step still waiting when the game goes away must not keep itself and its expression alive:
+// the expression's listener would otherwise own the step that owns the expression.
+TEST_F(TutorialSteps, AWaitForMLStillWaitingAtAResetIsFreedWithItsExpression) {
+    boot();
+    auto step = std::make_shared<WaitForML>(ZorvaneML::Make(kHadLevel3, &me()));
+    std::weak_ptr<WaitForML> weak = step;
+    play(std::move(step));
+    ASSERT_FALSE(weak.expired()) << "a listening step is kept until it is met";
+    EXPECT_EQ(WaitForML::WaitingCount(), 1u);
+    ResetRegistry::resetAll();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(WaitForML::WaitingCount(), 0u);
 }

@@ -33,12 +33,16 @@ int64_t readFrames(OggVorbis_File& file, float* out, int64_t count, int channels
 struct AudioStreamCursor::Decoder {
     ogg::MemoryReader reader;
     OggVorbis_File file{};
-    bool failed = false;
-    int64_t at = 0;  // the frame the next read returns
+    bool opened = false;
+    bool failed = false;  // also set when the stream turns out damaged after it opened
+    int64_t at = 0;       // the frame the next read returns
 
-    explicit Decoder(const std::string& bytes) : reader{bytes} { failed = !ogg::open(reader, file); }
+    explicit Decoder(const std::string& bytes) : reader{bytes} {
+        opened = ogg::open(reader, file);
+        failed = !opened;
+    }
     ~Decoder() {
-        if (!failed) ov_clear(&file);
+        if (opened) ov_clear(&file);
     }
 };
 
