@@ -10,8 +10,25 @@ foreach(room IN LISTS VANTREL_ENGINE_LAYERS)
   vantrel_library(vantrel_engine_${room} src/engine/${room} PUBLIC_DEPS ${_vantrel_engine_below})
   set(_vantrel_engine_below vantrel_engine_${room})
 endforeach()
-# Downloads (platform/HttpDownload) speak HTTP through libcurl.
-target_link_libraries(vantrel_engine_platform PRIVATE CURL::libcurl)
+# Downloads (platform/HttpDownload) speak HTTP through libcurl, which pulls in some twenty
+# shared libraries. Its code (platform/http/) is built as a module, vantrel_http_transfer, that
+# HttpDownload loads on the first fetch(): a game that downloads nothing never maps libcurl.
+get_target_property(_platform_sources vantrel_engine_platform SOURCES)
+list(FILTER _platform_sources EXCLUDE REGEX "/platform/http/")
+set_property(TARGET vantrel_engine_platform PROPERTY SOURCES ${_platform_sources})
+
+add_library(vantrel_http_transfer MODULE ${CMAKE_SOURCE_DIR}/src/engine/platform/http/CurlTransfer.cpp)
+target_include_directories(vantrel_http_transfer PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(vantrel_http_transfer PRIVATE CURL::libcurl)
+target_compile_options(vantrel_http_transfer PRIVATE ${VANTREL_WARNINGS})
+set_target_properties(vantrel_http_transfer PROPERTIES PREFIX "lib" CXX_VISIBILITY_PRESET hidden)
+
+# HttpDownload looks for the module where this build put it, then beside the executable.
+target_compile_definitions(vantrel_engine_platform PRIVATE
+  VANTREL_HTTP_TRANSFER_PATH="$<TARGET_FILE:vantrel_http_transfer>"
+  VANTREL_HTTP_TRANSFER_FILE="$<TARGET_FILE_NAME:vantrel_http_transfer>")
+# Everything that links the platform room (through vantrel_engine) needs the module built.
+add_dependencies(vantrel_engine_platform vantrel_http_transfer)
 
 add_library(vantrel_engine STATIC ${CMAKE_SOURCE_DIR}/src/engine/Engine.cpp)
 target_include_directories(vantrel_engine PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)

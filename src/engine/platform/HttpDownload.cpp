@@ -1,42 +1,80 @@
 #include "engine/platform/HttpDownload.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
 #include <cctype>
 #include <list>
-#include <string_view>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
-#include <curl/curl.h>
+#include "engine/platform/Log.h"
+#include "engine/platform/http/HttpTransferApi.h"
 
 namespace vantrel {
 
 namespace {
 
-struct Body {
+constexpr size_t kErrorSize = 256;
+
+// The module's file beside the running executable, the fallback of an installed game.
+std::string besideExecutable(const char* fileName) {
+    std::array<char, 4096> path{};
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0) return fileName;
+    std::string exe(path.data(), static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + fileName;
+}
+
+const VantrelHttpTransferApi* loadModule(std::string& why) {
+    const std::string candidates[] = {VANTREL_HTTP_TRANSFER_PATH, besideExecutable(VANTREL_HTTP_TRANSFER_FILE)};
+    for (const std::string& path : candidates) {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            const char* text = dlerror();
+            why = text ? text : path + " cannot be loaded";
+            continue;
+        }
+        // The module stays loaded for the rest of the process: workers may be fetching.
+        auto entry = reinterpret_cast<VantrelHttpTransferEntry>(dlsym(module, VANTREL_HTTP_TRANSFER_ENTRY));
+        const VantrelHttpTransferApi* api = entry ? entry() : nullptr;
+        if (api && api->version == VANTREL_HTTP_TRANSFER_API_VERSION) return api;
+        why = path + " is not an HTTP transfer module of this build";
+        dlclose(module);
+    }
+    return nullptr;
+}
+
+// The transfer module, loaded once for the process whichever worker fetches first. A module
+// that cannot be loaded is logged once; every fetch then fails with the same reason.
+const VantrelHttpTransferApi* transfer(std::string& error) {
+    static std::once_flag once;
+    static const VantrelHttpTransferApi* api = nullptr;
+    static std::string why;
+    std::call_once(once, [] {
+        api = loadModule(why);
+        if (!api) Debug::logError("Downloads are off: no HTTP transfer module (" + why + ")");
+    });
+    if (!api) error = "no HTTP client (" + why + ")";
+    return api;
+}
+
+// What the module's sink points at: the body so far and the caller's stop flag.
+struct SinkContext {
     std::string bytes;
-    std::size_t limit = 0;
-    bool tooBig = false;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
-size_t onData(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<Body*>(user);
-    size_t n = size * count;
-    if (body->bytes.size() + n > body->limit) {
-        body->tooBig = true;
-        return 0;  // ends the transfer
-    }
-    body->bytes.append(data, n);
-    return n;
+void appendTo(void* context, const char* data, size_t size) {
+    static_cast<SinkContext*>(context)->bytes.append(data, size);
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* cancel = static_cast<const std::atomic<bool>*>(user);
+int cancelled(void* context) {
+    const std::atomic<bool>* cancel = static_cast<SinkContext*>(context)->cancel;
     return cancel && cancel->load() ? 1 : 0;
-}
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // The worker threads, each with the flag that asks it to stop. Finished ones are joined when
@@ -99,45 +137,26 @@ Workers& workers() {
 
 DownloadResult HttpDownload::fetch(const std::string& url, const DownloadLimits& limits,
                                     const std::atomic<bool>* cancel) {
-    initCurlOnce();
     DownloadResult result;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        result.error = "no HTTP client";
-        return result;
-    }
-    Body body;
-    body.limit = limits.maxBytes;
-    char errorText[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vantrel");
-    CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    curl_easy_cleanup(curl);
+    const VantrelHttpTransferApi* api = transfer(result.error);
+    if (!api) return result;
+    SinkContext context;
+    context.cancel = cancel;
+    const VantrelHttpSink sink{&context, &appendTo, &cancelled};
+    const VantrelHttpLimits plainLimits{limits.connectTimeoutSeconds, limits.totalTimeoutSeconds,
+                                        limits.maxRedirects, limits.maxBytes};
+    char error[kErrorSize] = {0};
+    int code = api->fetch(url.c_str(), &plainLimits, &sink, &result.status, error, sizeof error);
 
-    if (body.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
+    if (code == VANTREL_HTTP_TOO_BIG) {
         result.error = "body over " + std::to_string(limits.maxBytes) + " bytes";
-    } else if (code != CURLE_OK) {
-        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    } else if (code != VANTREL_HTTP_DONE) {
+        result.error = error[0] ? error : "download failed";
     } else if (result.status != 200) {
         result.error = "HTTP " + std::to_string(result.status);
     } else {
         result.ok = true;
-        result.bytes = std::move(body.bytes);
+        result.bytes = std::move(context.bytes);
     }
     return result;
 }

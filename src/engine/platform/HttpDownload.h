@@ -1,5 +1,5 @@
 #pragma once
-// HTTP(S) downloads with libcurl, on worker threads: remote audio clips and videos. The work of
+// HTTP(S) downloads, on worker threads: remote audio clips and videos. The work of
 // one job runs on its own thread; handing its result to the main thread is the caller's part
 // (the game's next-frame queue, or a component polling in update()).
 
@@ -29,6 +29,8 @@ class HttpDownload {
 public:
     // Fetches `url` (http and https only, also across redirects) on the calling thread.
     // Only a 200 answer with a body within the limits is ok. `cancel` ends it early.
+    // The HTTP client (libcurl, in a module of its own) is loaded on the first call; when it
+    // cannot be, every fetch fails with the reason, logged once.
     static DownloadResult fetch(const std::string& url, const DownloadLimits& limits = {},
                                 const std::atomic<bool>* cancel = nullptr);
 
