@@ -1,6 +1,7 @@
 // The downloader's own limits: schemes other than http and https are refused also when asked
-// directly or through a redirect, redirects are followed at most three times, and a server
-// that never answers is given up on.
+// directly or through a redirect, redirects are followed at most three times, bodies over the
+// size limit are refused, and a server that never answers is given up on. The HTTP client is
+// mapped into the process only by the first fetch.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -70,6 +74,10 @@ public:
     static std::string ok(const std::string& body) {
         return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
+    // A body of unannounced length, ended by the closed connection.
+    static std::string okUnsized(const std::string& body) {
+        return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
+    }
 
 private:
     std::vector<std::string> _answers;
@@ -102,6 +110,59 @@ TEST(HttpDownload, FollowsAtMostThreeRedirectsAndNeverToAnotherScheme) {
         EXPECT_FALSE(got.ok);
         EXPECT_TRUE(got.bytes.empty());
     }
+}
+
+TEST(HttpDownload, RefusesBodiesOverTheSizeLimit) {
+    struct Case {
+        std::string answer;
+        bool ok;
+    } cases[] = {
+        {CannedServer::ok("12345678"), true},          // exactly the limit
+        {CannedServer::okUnsized("12345678"), true},
+        {CannedServer::ok("123456789"), false},        // announced over it
+        {CannedServer::okUnsized("123456789"), false}, // found over it while reading
+    };
+    DownloadLimits limits;
+    limits.maxBytes = 8;
+    for (const Case& c : cases) {
+        CannedServer server({c.answer});
+        DownloadResult got = HttpDownload::fetch(server.url("/clip"), limits);
+        EXPECT_EQ(got.ok, c.ok) << c.answer << ": " << got.error;
+        if (c.ok) {
+            EXPECT_EQ(got.bytes, "12345678");
+        } else {
+            EXPECT_TRUE(got.bytes.empty());
+            EXPECT_EQ(got.error, "body over 8 bytes");
+        }
+    }
+}
+
+namespace {
+
+bool mapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find(library) != std::string::npos;
+}
+
+// Runs in a fresh process (the threadsafe death-test style re-executes this binary), so no
+// earlier case has fetched anything already.
+void mapsTheHttpClientOnlyOnceAFetchStarts() {
+    if (!mapped("[stack]")) std::exit(10);  // the maps cannot be read at all
+    if (mapped("libcurl") || mapped("libvantrel_http_transfer")) std::exit(11);
+    CannedServer server({CannedServer::ok("the track")});
+    DownloadResult got = HttpDownload::fetch(server.url("/audio/track.ogg"));
+    if (!got.ok || got.bytes != "the track") std::exit(12);
+    std::exit(mapped("libcurl") && mapped("libvantrel_http_transfer") ? 0 : 13);
+}
+
+}  // namespace
+
+TEST(HttpDownload, TheHttpClientIsMappedOnlyOnceTheFirstFetchStarts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Exit codes: 10 no maps, 11 mapped before any fetch, 12 the fetch failed, 13 not mapped after.
+    EXPECT_EXIT(mapsTheHttpClientOnlyOnceAFetchStarts(), testing::ExitedWithCode(0), "");
 }
 
 TEST(HttpDownload, GivesUpOnAServerThatNeverAnswers) {

@@ -1,0 +1,25 @@
+// A game whose HTTP transfer module is missing: every fetch fails with the reason (the callers
+// then show their fallbacks), the reason is logged once, and nothing else is affected.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/HttpDownload.h"
+#include "support/TestSupport.h"
+
+using namespace vantrel;
+
+TEST(HttpDownloadWithoutModule, EveryFetchFailsWithTheReasonLoggedOnce) {
+    test::LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        DownloadResult got = HttpDownload::fetch("http://127.0.0.1:1/audio/track.ogg");
+        EXPECT_FALSE(got.ok);
+        EXPECT_EQ(got.status, 0);
+        EXPECT_TRUE(got.bytes.empty());
+        EXPECT_NE(got.error.find("no HTTP client"), std::string::npos) << got.error;
+        EXPECT_NE(got.error.find("libvantrel_http_transfer_absent.so"), std::string::npos) << got.error;
+    }
+    EXPECT_EQ(log.count("Downloads are off: no HTTP transfer module", LogType::Error), 1);
+    EXPECT_TRUE(HttpDownload::isHttpUrl("https://example.invalid/clip.webm"));
+}
