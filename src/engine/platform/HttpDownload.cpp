@@ -30,19 +30,21 @@ std::string besideExecutable(const char* fileName) {
 }
 
 const VantrelHttpTransferApi* loadModule(std::string& why) {
+    // Every place tried, and why it failed, for the one log line.
+    auto tried = [&why](const std::string& reason) { why += (why.empty() ? "" : "; ") + reason; };
     const std::string candidates[] = {VANTREL_HTTP_TRANSFER_PATH, besideExecutable(VANTREL_HTTP_TRANSFER_FILE)};
     for (const std::string& path : candidates) {
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
             const char* text = dlerror();
-            why = text ? text : path + " cannot be loaded";
+            tried(text ? text : path + " cannot be loaded");
             continue;
         }
         // The module stays loaded for the rest of the process: workers may be fetching.
         auto entry = reinterpret_cast<VantrelHttpTransferEntry>(dlsym(module, VANTREL_HTTP_TRANSFER_ENTRY));
         const VantrelHttpTransferApi* api = entry ? entry() : nullptr;
         if (api && api->version == VANTREL_HTTP_TRANSFER_API_VERSION) return api;
-        why = path + " is not an HTTP transfer module of this build";
+        tried(path + " is not an HTTP transfer module of this build");
         dlclose(module);
     }
     return nullptr;
