@@ -25,6 +25,8 @@ constexpr float kMaxPaintedPixels = 2048.0f;
 // up to half its pixels.
 constexpr int kStepsPerOctave = 8;
 constexpr float kFinePaintingPixels = 512.0f * 512.0f;
+// The largest painting a batch paints beside others.
+constexpr float kSidePaintingPixels = 256.0f * 256.0f;
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<SpriteTexture> texture, glm::vec2 pivot, float ppu,
@@ -106,9 +108,20 @@ void Sprite::PaintBatch::paint() {
     // A picture drawn twice in the frame is listed twice.
     std::sort(_wanted.begin(), _wanted.end());
     _wanted.erase(std::unique(_wanted.begin(), _wanted.end()), _wanted.end());
+    // Small paintings go side by side; a large one (a background) is painted alone, so that
+    // painting together does not add up the memory of several large ones.
     std::vector<std::shared_ptr<SpriteTexture>> made(_wanted.size());
-    WorkerPool::parallelFor(static_cast<int>(_wanted.size()),
-                            [&](int i) { made[i] = _wanted[i].first->paintAt(_wanted[i].second); });
+    std::vector<int> small;
+    for (size_t i = 0; i < _wanted.size(); ++i) {
+        const Sprite& s = *_wanted[i].first;
+        const float scale = std::pow(2.0f, static_cast<float>(_wanted[i].second) / kStepsPerOctave);
+        if (s._rect.width * s._rect.height * scale * scale <= kSidePaintingPixels) small.push_back(static_cast<int>(i));
+        else made[i] = s.paintAt(_wanted[i].second);
+    }
+    WorkerPool::parallelFor(static_cast<int>(small.size()), [&](int k) {
+        const int i = small[static_cast<size_t>(k)];
+        made[i] = _wanted[i].first->paintAt(_wanted[i].second);
+    });
     std::lock_guard<std::mutex> lock(paintingsMutex());
     for (size_t i = 0; i < _wanted.size(); ++i) {
         const Sprite& s = *_wanted[i].first;
