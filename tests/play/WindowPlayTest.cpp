@@ -12,8 +12,8 @@
 
 #include "GameProcess.h"
 #include "PlayFixture.h"
-#include "XServer.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
