@@ -32,6 +32,7 @@ UICrossPromo* openCardWithPromotion() {
     static UICrossPromo* panel = nullptr;
     if (panel) return panel;
     static AppOptions options = bench::offlineOptions("vantrel-bench-crosspromo");
+    options.timeZone = bench::kNoPromptZone;  // the privacy prompt would hold boot before the main screen
     UIMain* main = bench::bootMainScreen(options, [] {
         std::string cache = VideoPlayer::CacheFile("/video/promo.webm");
         std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
