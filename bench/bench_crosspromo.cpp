@@ -13,14 +13,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/App.h"
+#include "MainScreenBoot.h"
 #include "engine/Engine.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
-#include "engine/platform/HeadlessBackend.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/PlayerPrefs.h"
-#include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/video/VideoPlayer.h"
@@ -31,31 +26,19 @@ using namespace vantrel;
 
 namespace {
 
-constexpr glm::ivec2 kScreen{540, 960};
-
 // The game booted once, offline, with the promotion clip in the video cache as if downloaded
 // before, and the settings card open on a playing promotion.
 UICrossPromo* openCardWithPromotion() {
     static UICrossPromo* panel = nullptr;
     if (panel) return panel;
-    Debug::setConsoleLevel(LogType::Warning);
-    static AppOptions options;
-    options.headless = true;
-    options.size = kScreen;
-    options.endpoint = "ws://127.0.0.1:9/prod/";  // offline: boot gives up on the server at once
-    options.dataDir = (std::filesystem::temp_directory_path() / "vantrel-bench-crosspromo").string();
-    std::filesystem::remove_all(options.dataDir);
-    Application::setPersistentDataPath(options.dataDir);
-    PlayerPrefs::load();
+    static AppOptions options = bench::offlineOptions("vantrel-bench-crosspromo");
+    options.timeZone = bench::kNoPromptZone;  // the privacy prompt would hold boot before the main screen
+    UIMain* main = bench::bootMainScreen(options, [] {
+        std::string cache = VideoPlayer::CacheFile("/video/promo.webm");
+        std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
+        FileSystem::writeFileAtomic(cache, FileSystem::readFile(std::string(VANTREL_VIDEO_DIR) + "/promo.webm").value_or(""));
+    });
     Engine& engine = Engine::instance();
-    engine.setBackend(std::make_unique<HeadlessBackend>(kScreen));
-    wireBootServices(options);
-    std::string cache = VideoPlayer::CacheFile("/video/promo.webm");
-    std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
-    FileSystem::writeFileAtomic(cache, FileSystem::readFile(std::string(VANTREL_VIDEO_DIR) + "/promo.webm").value_or(""));
-    buildMainScene(options);
-    UIMain* main = nullptr;
-    for (int i = 0; i < 60 * 10 && !(main = engine.scene().findObjectOfType<UIMain>()); ++i) engine.step();
     if (!main) return nullptr;
     engine.runFor(3.0);
     main->tapShowSettings();
@@ -74,23 +57,7 @@ void cardFrames(benchmark::State& state, bool promotion) {
     if (!panel) return state.SkipWithError("no main screen or no promotion playing");
     VideoPlayer* player = panel->_videoPlayer.get();
     panel->gameObject().setActive(promotion);
-    Engine& engine = Engine::instance();
-    OffscreenRenderer off(kScreen);
-    for (int i = 0; i < 30; ++i) {  // warm: pictures painted at this size, uploads made
-        if (promotion) player->waitForDecoder(1.0);
-        engine.step();
-        off.render(engine.scene());
-    }
-    long shownBefore = player->framesShown();
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (promotion) player->waitForDecoder(1.0);
-        state.ResumeTiming();
-        engine.step();
-        off.render(engine.scene());
-    }
-    state.counters["videoFrames"] = static_cast<double>(player->framesShown() - shownBefore);
-    if (promotion && std::getenv("VANTREL_BENCH_SHOT")) off.savePNG(std::getenv("VANTREL_BENCH_SHOT"));
+    bench::videoFrames(state, *player, promotion);
     panel->gameObject().setActive(true);
 }
 
@@ -102,11 +69,4 @@ BENCHMARK(BM_SettingsCard)->Unit(benchmark::kMillisecond);
 static void BM_SettingsCardPromoVideo(benchmark::State& state) { cardFrames(state, true); }
 BENCHMARK(BM_SettingsCardPromoVideo)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The game's scene goes while the services it uses still exist, not in static destruction.
-    Engine::reset();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -10,25 +10,19 @@
 #include <filesystem>
 #include <memory>
 
-#include "art/Art.h"
-#include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "gamedata/Settings.h"
-#include "gamedata/TypeSelect.h"
-#include "gamedata/TypeTable.h"
 #include "gameplay/LootManager.h"
 #include "gameplay/PayoutManager.h"
 #include "gameplay/PlatformManager.h"
 #include "gameplay/VantrelTouchManager.h"
-#include "store/Schema.h"
 #include "store/User.h"
-#include "store/Zorvane.h"
+#include "support/GameBoot.h"
 
 using namespace vantrel;
 
@@ -38,20 +32,11 @@ constexpr int kPlatforms = 30;
 
 std::shared_ptr<User> sUser;
 
-void addTable(const std::string& name, const Value& rows) {
-    TypeSelect::Singleton().registerTable(name, TypeTable::Create(name, rows));
-}
-
 // A fresh engine with a camera and the hub; with `board`, 30 paying platforms full of loot.
 void build(bool board) {
     sUser.reset();
     Engine::reset();
-    BootStrap::Reset();
-    Game::ResetStatics();
-    Zorvane::ResetStatics();
-    Config::ResetZorvaneSchema();
-    TypeSelect::ResetStatics();
-    Settings::ResetToDefaults();
+    test::resetGameStatics();
     Debug::setConsoleLevel(LogType::Warning);
     // A fresh folder each time: the autosave of one run must not fill the next one's board.
     std::string dir = (std::filesystem::temp_directory_path() / "vantrel-bench-gameplay").string();
@@ -59,26 +44,16 @@ void build(bool board) {
     std::filesystem::create_directories(dir);
     Application::setPersistentDataPath(dir);
     Engine::instance().setBackend(std::make_unique<HeadlessBackend>(glm::ivec2{540, 960}));
-    Config::ZorvaneSchema()["User"]["default"] = {};
-    registerArt();
     Value loots = Value::object();
     for (int i = 1; i <= 5; ++i)
         loots[std::to_string(i)] = {{"id", i},         {"model", "loot/" + std::to_string(i)}, {"cps", 3 << i},
                                     {"base_price", 100}, {"price_increase", 1.07},          {"platforms_given", 0},
                                     {"grass_given", 0}};
-    addTable("loots", loots);
-    addTable("platforms", Value::parse(R"({"2": {"id": 2, "model": "platform_grass", "cps_multiplier": 1}})"));
+    test::registerGameData(loots, Value::parse(R"({"2": {"id": 2, "model": "platform_grass", "cps_multiplier": 1}})"));
 
     Scene& scene = Engine::instance().scene();
-    GameObject* camGo = scene.createObject("Main Camera");
-    camGo->setTag("MainCamera");
-    auto* cam = camGo->addComponent<Camera>();
-    cam->orthographic = true;
-    camGo->transform().setPosition({0, 0, -10});
-    GameObject* hubGo = scene.createObject("Game");
-    hubGo->addComponent<Game>();
-    sUser = Zorvane::Get<User>("bench");
-    Game::SetMe(sUser.get());
+    test::addMainCamera(scene);
+    GameObject* hubGo = &test::addHub(scene, sUser, "bench")->gameObject();
     if (!board) return;
 
     Settings::PlatformPayoutInterval = 1.0f;

@@ -12,18 +12,13 @@
 
 #include <SDL.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/App.h"
+#include "MainScreenBoot.h"
 #include "app/SceneDump.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/HeadlessBackend.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -31,7 +26,6 @@
 #include "gameplay/LootManager.h"
 #include "gameplay/Platform.h"
 #include "gameplay/PlatformManager.h"
-#include "screens/main/UIMain.h"
 #include "store/User.h"
 #include "store/Zorvane.h"
 
@@ -39,7 +33,7 @@ using namespace vantrel;
 
 namespace {
 
-constexpr glm::ivec2 kScreen{540, 960};
+using bench::kScreen;
 constexpr int kPlatforms = 30;
 
 // Boots the game once and fills its board; every benchmark below reuses it.
@@ -47,22 +41,11 @@ Scene& fullBoard() {
     static bool built = false;
     if (built) return Engine::instance().scene();
     built = true;
-    Debug::setConsoleLevel(LogType::Warning);
-    static AppOptions options;
-    options.headless = true;
-    options.size = kScreen;
-    options.endpoint = "ws://127.0.0.1:9/prod/";  // offline: boot gives up on the server at once
+    static AppOptions options = bench::offlineOptions("vantrel-bench-mainscreen");
     options.skipTutorial = true;  // a player this far along has long finished the tutorial
-    options.timeZone = "America/New_York";        // a zone without the privacy prompt
-    options.dataDir = (std::filesystem::temp_directory_path() / "vantrel-bench-mainscreen").string();
-    std::filesystem::remove_all(options.dataDir);
-    Application::setPersistentDataPath(options.dataDir);
-    PlayerPrefs::load();
+    options.timeZone = bench::kNoPromptZone;
+    bench::bootMainScreen(options);
     Engine& engine = Engine::instance();
-    engine.setBackend(std::make_unique<HeadlessBackend>(kScreen));
-    wireBootServices(options);
-    buildMainScene(options);
-    for (int i = 0; i < 60 * 10 && !engine.scene().findObjectOfType<UIMain>(); ++i) engine.step();
 
     auto* platforms = Game::Get<PlatformManager>();
     auto* loot = Game::Get<LootManager>();
@@ -156,11 +139,4 @@ static void BM_BoardFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFloor)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The game's scene goes while the services it uses still exist, not in static destruction.
-    Engine::reset();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

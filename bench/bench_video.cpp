@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,14 +21,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "app/App.h"
+#include "MainScreenBoot.h"
 #include "engine/Engine.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
-#include "engine/platform/HeadlessBackend.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/PlayerPrefs.h"
-#include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -43,7 +37,6 @@ using namespace vantrel;
 namespace {
 
 const std::string kClip = std::string(VANTREL_VIDEO_DIR) + "/promo.webm";
-constexpr glm::ivec2 kScreen{540, 960};
 
 std::shared_ptr<const std::string> clipBytes() {
     static auto bytes = std::make_shared<const std::string>(FileSystem::readFile(kClip).value_or(""));
@@ -114,22 +107,10 @@ namespace {
 VideoPlayer* mainScreenWithVideo() {
     static VideoPlayer* player = nullptr;
     if (player) return player;
-    Debug::setConsoleLevel(LogType::Warning);
-    static AppOptions options;
-    options.headless = true;
-    options.size = kScreen;
-    options.endpoint = "ws://127.0.0.1:9/prod/";  // offline: boot gives up on the server at once
-    options.timeZone = "America/New_York";        // a zone without the privacy prompt
-    options.dataDir = (std::filesystem::temp_directory_path() / "vantrel-bench-video").string();
-    std::filesystem::remove_all(options.dataDir);
-    Application::setPersistentDataPath(options.dataDir);
-    PlayerPrefs::load();
+    static AppOptions options = bench::offlineOptions("vantrel-bench-video");
+    options.timeZone = bench::kNoPromptZone;
+    UIMain* main = bench::bootMainScreen(options);
     Engine& engine = Engine::instance();
-    engine.setBackend(std::make_unique<HeadlessBackend>(kScreen));
-    wireBootServices(options);
-    buildMainScene(options);
-    UIMain* main = nullptr;
-    for (int i = 0; i < 60 * 10 && !(main = engine.scene().findObjectOfType<UIMain>()); ++i) engine.step();
     engine.runFor(3.0);
     if (!main) return nullptr;
 
@@ -159,23 +140,7 @@ void mainScreenFrames(benchmark::State& state, bool video) {
     VideoPlayer* player = mainScreenWithVideo();
     if (!player || !player->isPrepared()) return state.SkipWithError("no main screen or no video");
     player->transform().parent()->gameObject().setActive(video);
-    Engine& engine = Engine::instance();
-    OffscreenRenderer off(kScreen);
-    for (int i = 0; i < 30; ++i) {  // warm: pictures painted at this size, uploads made
-        if (video) player->waitForDecoder(1.0);
-        engine.step();
-        off.render(engine.scene());
-    }
-    long shownBefore = player->framesShown();
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (video) player->waitForDecoder(1.0);
-        state.ResumeTiming();
-        engine.step();
-        off.render(engine.scene());
-    }
-    state.counters["videoFrames"] = static_cast<double>(player->framesShown() - shownBefore);
-    if (video && std::getenv("VANTREL_BENCH_SHOT")) off.savePNG(std::getenv("VANTREL_BENCH_SHOT"));
+    bench::videoFrames(state, *player, video);
     player->transform().parent()->gameObject().setActive(false);
 }
 
@@ -187,11 +152,4 @@ BENCHMARK(BM_MainScreen)->Unit(benchmark::kMillisecond);
 static void BM_MainScreenVideo(benchmark::State& state) { mainScreenFrames(state, true); }
 BENCHMARK(BM_MainScreenVideo)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The game's scene goes while the services it uses still exist, not in static destruction.
-    Engine::reset();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

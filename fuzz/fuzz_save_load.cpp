@@ -77,9 +77,10 @@ void loadAndCheck(const std::string& fileText) {
     readEverything(user);
     const Value document = user.raw();
     if (document == emptyDocument()) return;
-    // What the store writes must load back as the same document (a written file that failed
-    // to load would come back empty, which this document is not).
-    User again("fuzz", ZorvaneObject::SavedText{SaveFile::encode(document)});
+    // What the store writes (the text its autosave puts in the file) must load back as the
+    // same document (a written file that failed to load would come back empty, which this
+    // document is not).
+    User again("fuzz", ZorvaneObject::SavedText{SaveFile::wrap(user.rawText())});
     if (again.raw() != document) std::abort();
 }
 

@@ -17,7 +17,14 @@ constexpr auto kPause = std::chrono::milliseconds(20);
 }  // namespace
 
 Checkpointer::Checkpointer(const std::string& path)
-    : _db(std::make_unique<Database>(path, Database::Mode::ReadWriteCreate)), _thread([this] { run(); }) {}
+    : _db(std::make_unique<Database>(path, Database::Mode::ReadWriteCreate)) {
+    // A connection that has not read the database yet does not know it keeps a write-ahead log,
+    // and its checkpoints then do nothing at all; reading the journal mode opens the log.
+    Statement mode(*_db, "PRAGMA journal_mode");
+    if (!mode.step() || mode.columnText(0) != "wal")
+        spdlog::warn("the checkpoint connection does not see the write-ahead log; the writer copies it alone");
+    _thread = std::thread([this] { run(); });
+}
 
 Checkpointer::~Checkpointer() { stop(); }
 

@@ -8,15 +8,10 @@
 
 #include <glm/glm.hpp>
 
-#include "art/Art.h"
-#include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Resources.h"
-#include "engine/render/Camera.h"
 #include "gamedata/Settings.h"
-#include "gamedata/TypeSelect.h"
-#include "gamedata/TypeTable.h"
 #include "gameplay/Coins.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/Loot.h"
@@ -26,9 +21,9 @@
 #include "gameplay/PlatformManager.h"
 #include "gameplay/VantrelTouchManager.h"
 #include "online/BigData.h"
-#include "store/Schema.h"
 #include "store/User.h"
 #include "store/Zorvane.h"
+#include "support/GameBoot.h"
 #include "support/TestSupport.h"
 #include "ui/Haptics.h"
 #include "ui/SceneHelpers.h"
@@ -40,11 +35,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         resetStatics();
-        Config::ZorvaneSchema()["User"]["default"] = {};
-        registerArt();
-        addTable("loots", lootTable());
-        addTable("platforms", Value::parse(R"({"1": {"id": 1, "model": "platform_ordinary", "cps_multiplier": 0},
-                                               "2": {"id": 2, "model": "platform_grass", "cps_multiplier": 1}})"));
+        registerGameData(lootTable(), ordinaryAndGrassPlatforms());
         auto recorder = std::make_unique<RecordingAnalytics>();
         analytics = recorder.get();
         AnalyticsService::set(std::move(recorder));
@@ -52,17 +43,11 @@ protected:
         haptics = haptic.get();
         Haptics::install(std::move(haptic));
 
-        GameObject* camGo = scene().createObject("Main Camera");
-        camGo->setTag("MainCamera");
-        camera = camGo->addComponent<Camera>();
-        camera->orthographic = true;
+        camera = addMainCamera(scene());
         camera->orthographicSize = 5.0f;
-        camGo->transform().setPosition({0, 0, -10});
 
-        hubObject = scene().createObject("Game");
-        hub = hubObject->addComponent<Game>();
-        me = Zorvane::Get<User>("player");
-        Game::SetMe(me.get());
+        hub = addHub(scene(), me);
+        hubObject = &hub->gameObject();
     }
     void TearDown() override {
         me.reset();
@@ -72,12 +57,7 @@ protected:
         resetStatics();
     }
     static void resetStatics() {
-        BootStrap::Reset();
-        Game::ResetStatics();
-        Zorvane::ResetStatics();
-        Config::ResetZorvaneSchema();
-        TypeSelect::ResetStatics();
-        Settings::ResetToDefaults();
+        resetGameStatics();
         GameplayHooks::ResetStatics();
         BigData::ResetStatics();
         Helpers::sPrefabs.clear();
@@ -95,9 +75,8 @@ protected:
                                     {"grass_given", i == 3 ? 1 : 0}, {"best_drop", 1}, {"unlocked_by", 0}};
         return t;
     }
-    static void addTable(const std::string& name, const Value& rows) {
-        TypeSelect::Singleton().registerTable(name, TypeTable::Create(name, rows));
-    }
+
+    static void addTable(const std::string& name, const Value& rows) { test::addTable(name, rows); }
 
     // The managers on the hub, loaded (platforms, loot, payout), as the main game flow does.
     void loadBoard(bool withPayout = true) {

@@ -71,14 +71,7 @@ protected:
     // Quits as a closing app does (records written), then starts a fresh engine on the same
     // folder, not yet booted.
     void quitAndReset() {
-        backend().quit();
-        frames(1);
-        Engine::reset();
-        Input::reset();
-        auto b = std::make_unique<HeadlessBackend>();
-        _backend = b.get();
-        Engine::instance().setBackend(std::move(b));
-        PlayerPrefs::unload();
+        quitAndRestartEngine();
         resetStatics();
     }
     bool playing() {

@@ -5,7 +5,6 @@
 
 #include <fstream>
 
-#include "GameProcess.h"
 #include "PlayFixture.h"
 #include "core/Helpers.h"
 #include "gamedata/Settings.h"
@@ -32,25 +31,23 @@ protected:
         std::filesystem::remove_all(dir.path() + "/User");
         std::filesystem::remove(dir.path() + "/analytics.jsonl");
     }
-    int run(std::vector<std::string> args) {
-        // The shop and the doubler are played without the first start's tutorial in the way.
-        std::vector<std::string> all{"--headless", "--skip-tutorial", "--ads",     "house",       "--data-dir",
-                                     dir.path(),   "--endpoint",      kNoServer, "--time-zone", kNoPromptZone};
-        all.insert(all.end(), args.begin(), args.end());
-        GameProcess game(all, dir.path() + "/game.log");
-        int code = game.wait(30);
-        lastLog = game.log();
-        return code;
+    // The shop and the doubler are played without the first start's tutorial in the way.
+    std::vector<std::string> args(std::vector<std::string> more = {}) {
+        more.insert(more.begin(), {"--ads", "house"});
+        return freshStartArgs(dir.path(), {}, more);
+    }
+    int run(std::vector<std::string> more) {
+        PlayRun game = play(args(std::move(more)), dir.path() + "/game.log", 30);
+        lastLog = game.log;
+        return game.code;
     }
     // The scene at `at` after playing `input` from a fresh start.
     Value sceneAt(double at, const Value& input) {
         std::filesystem::remove_all(dir.path() + "/User");
-        writeJsonFile(dir.path() + "/input.json", input);
-        EXPECT_EQ(run({"--input", dir.path() + "/input.json", "--dump-scene", dir.path() + "/scene.json", "--at",
-                       std::to_string(at)}),
-                  0)
-            << lastLog;
-        return readJsonFile(dir.path() + "/scene.json");
+        PlayRun game = playAndDump(args(), dir.path(), input, at, 30);
+        lastLog = game.log;
+        EXPECT_EQ(game.code, 0) << lastLog;
+        return game.dump;
     }
     glm::vec2 centreOf(const Value& dump, const std::string& name) {
         auto r = rectNamed(dump, name);
@@ -72,13 +69,6 @@ protected:
     TempDir dir;
     std::string lastLog;
 };
-
-Value concat(std::initializer_list<Value> parts) {
-    Value all = Value::array();
-    for (const Value& p : parts)
-        for (const Value& e : p) all.push_back(e);
-    return all;
-}
 
 }  // namespace
 

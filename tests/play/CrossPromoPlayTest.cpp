@@ -51,12 +51,7 @@ TEST(CrossPromoPlay, TheSettingsCardShowsAnotherGamesVideo) {
     std::ofstream(cache, std::ios::binary) << tinyVideo(30);
 
     // A first start in a zone without the privacy prompt, the tutorial marked as seen.
-    auto args = [](const TempDir& dir, std::vector<std::string> more) {
-        std::vector<std::string> all{"--headless",    "--skip-tutorial", "--data-dir", dir.path(),
-                                     "--endpoint",    kNoServer,         "--time-zone", kNoPromptZone};
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
-    };
+    auto args = [](const TempDir& dir, const std::vector<std::string>& more) { return freshStartArgs(dir.path(), {}, more); };
     TempDir look;
     {
         GameProcess game(args(look, {"--dump-scene", look.path() + "/scene.json", "--at", "3"}), look.path() + "/game.log");

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <fstream>
 
-#include "GameProcess.h"
 #include "PlayFixture.h"
 #include "support/TestSupport.h"
 
@@ -17,44 +16,34 @@ namespace {
 
 class HeadlessPlay : public ::testing::Test {
 protected:
-    // One headless run on a fresh data folder; its exit code.
+    // One headless run on a fresh data folder, the first start's tutorial included; its exit code.
     int run(const TempDir& data, std::vector<std::string> args) {
-        std::vector<std::string> all{"--headless", "--data-dir", data.path(), "--endpoint", kNoServer,
-                                     "--time-zone", kNoPromptZone};
-        all.insert(all.end(), args.begin(), args.end());
-        GameProcess game(all, data.path() + "/game.log");
-        int code = game.wait(20);
-        lastLog = game.log();
-        return code;
+        PlayRun game = play(freshStartArgs(data.path(), {.tutorial = true}, args), data.path() + "/game.log", 20);
+        lastLog = game.log;
+        return game.code;
+    }
+    // The scene a run on `data` dumps at `at`, playing `input` unless it is null.
+    Value sceneAt(const TempDir& data, const Value& input, double at) {
+        PlayRun game = playAndDump(freshStartArgs(data.path(), {.tutorial = true}), data.path(), input, at, 20);
+        lastLog = game.log;
+        EXPECT_EQ(game.code, 0) << lastLog;
+        return game.dump;
     }
     std::string lastLog;
 };
-
-Value concat(std::initializer_list<Value> parts) {
-    Value all = Value::array();
-    for (const Value& p : parts)
-        for (const Value& e : p) all.push_back(e);
-    return all;
-}
 
 }  // namespace
 
 TEST_F(HeadlessPlay, TwoBoughtLootDraggedTogetherMakeALevelTwoOnAPlatform) {
     // Where the buy button is once the game has loaded.
     TempDir look;
-    ASSERT_EQ(run(look, {"--dump-scene", look.path() + "/scene.json", "--at", "3"}), 0) << lastLog;
-    auto buy = rectNamed(readJsonFile(look.path() + "/scene.json"), "coinContainer");
+    auto buy = rectNamed(sceneAt(look, Value(), 3), "coinContainer");
     ASSERT_TRUE(buy) << "no buy button in the dump";
     Value buys = concat({clickAt(3.0, buy->centre()), clickAt(3.4, buy->centre())});
 
     // Where the two bought loot land (the headless clock makes every run alike).
     TempDir bought;
-    writeJsonFile(bought.path() + "/input.json", buys);
-    ASSERT_EQ(run(bought, {"--input", bought.path() + "/input.json", "--dump-scene", bought.path() + "/scene.json",
-                           "--at", "4.5"}),
-              0)
-        << lastLog;
-    std::vector<ScreenRect> loot = lootOfLevel(readJsonFile(bought.path() + "/scene.json"), 1);
+    std::vector<ScreenRect> loot = lootOfLevel(sceneAt(bought, buys, 4.5), 1);
     ASSERT_EQ(loot.size(), 2u) << "two level-1 loot after two purchases";
 
     // The whole play on a fresh folder: buy, buy, drag the first onto the second.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "GameProcess.h"
 #include "core/Helpers.h"
 
 namespace vantrel::test {
@@ -17,6 +18,42 @@ Value readJsonFile(const std::string& path) {
 }
 
 void writeJsonFile(const std::string& path, const Value& v) { std::ofstream(path) << v.dump(); }
+
+std::vector<std::string> freshStartArgs(const std::string& dataDir, FreshStart how,
+                                        const std::vector<std::string>& more) {
+    std::vector<std::string> args{"--data-dir", dataDir, "--endpoint", kNoServer, "--time-zone", kNoPromptZone};
+    if (!how.window) args.insert(args.begin(), "--headless");
+    if (!how.tutorial) args.push_back("--skip-tutorial");
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+PlayRun play(const std::vector<std::string>& args, const std::string& logFile, double limitSeconds) {
+    GameProcess game(args, logFile);
+    PlayRun run;
+    run.code = game.wait(limitSeconds);
+    run.log = game.log();
+    return run;
+}
+
+PlayRun playAndDump(std::vector<std::string> args, const std::string& workDir, const Value& input, double at,
+                    double limitSeconds) {
+    if (!input.is_null()) {
+        writeJsonFile(workDir + "/input.json", input);
+        args.insert(args.end(), {"--input", workDir + "/input.json"});
+    }
+    args.insert(args.end(), {"--dump-scene", workDir + "/scene.json", "--at", std::to_string(at)});
+    PlayRun run = play(args, workDir + "/game.log", limitSeconds);
+    run.dump = readJsonFile(workDir + "/scene.json");
+    return run;
+}
+
+Value concat(std::initializer_list<Value> parts) {
+    Value all = Value::array();
+    for (const Value& p : parts)
+        for (const Value& e : p) all.push_back(e);
+    return all;
+}
 
 namespace {
 std::optional<ScreenRect> toRect(const Value& e) {

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "BuildSettings.h"
-#include "GameProcess.h"
 #include "PlayFixture.h"
 #include "core/Helpers.h"
 #include "support/TestSupport.h"
@@ -41,14 +40,16 @@ protected:
             if (row.value("name", "") == "RatingSessionDelay") row["value"] = 0;
         writeJsonFile(cache, data);
     }
-    // One headless run on a copy of the prepared folder; its exit code.
-    int run(const std::string& dir, std::vector<std::string> args) {
-        std::vector<std::string> all{"--headless", "--skip-tutorial", "--time-zone", kNoPromptZone, "--data-dir", dir, "--endpoint", kNoServer, "--ads", "none"};
-        all.insert(all.end(), args.begin(), args.end());
-        GameProcess game(all, dir + "/game.log");
-        int code = game.wait(30);
-        lastLog = game.log();
-        return code;
+    // The arguments of a headless start on `dir`, without ads.
+    static std::vector<std::string> args(const std::string& dir, std::vector<std::string> more = {}) {
+        more.insert(more.begin(), {"--ads", "none"});
+        return freshStartArgs(dir, {}, more);
+    }
+    // One headless run on `dir`; its exit code.
+    int run(const std::string& dir, std::vector<std::string> more) {
+        PlayRun game = play(args(dir, std::move(more)), dir + "/game.log", 30);
+        lastLog = game.log;
+        return game.code;
     }
     std::string fresh(const TempDir& dir) {
         std::string copy = dir.path() + "/data";
@@ -58,13 +59,10 @@ protected:
     // Where `name` is in a dump taken at `at` after `input`, on a copy of the prepared folder.
     std::optional<ScreenRect> find(const std::string& name, const Value& input, double at) {
         TempDir dir;
-        std::string data = fresh(dir);
-        writeJsonFile(dir.path() + "/input.json", input);
-        EXPECT_EQ(run(data, {"--input", dir.path() + "/input.json", "--dump-scene", dir.path() + "/scene.json",
-                             "--at", std::to_string(at)}),
-                  0)
-            << lastLog;
-        lastDump = readJsonFile(dir.path() + "/scene.json");
+        PlayRun game = playAndDump(args(fresh(dir)), dir.path(), input, at, 30);
+        lastLog = game.log;
+        EXPECT_EQ(game.code, 0) << lastLog;
+        lastDump = game.dump;
         return rectNamed(lastDump, name);
     }
 
@@ -72,13 +70,6 @@ protected:
     std::string lastLog;
     Value lastDump;
 };
-
-Value concat(std::initializer_list<Value> parts) {
-    Value all = Value::array();
-    for (const Value& p : parts)
-        for (const Value& e : p) all.push_back(e);
-    return all;
-}
 
 }  // namespace
 

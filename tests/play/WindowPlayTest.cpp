@@ -12,8 +12,8 @@
 
 #include "GameProcess.h"
 #include "PlayFixture.h"
-#include "XServer.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -35,8 +35,7 @@ public:
     WindowSession(XvfbDisplay& x, const TempDir& data, const std::string& tag) : _x(x) {
         _dump = data.path() + "/" + tag + "-scene.json";
         _game = std::make_unique<GameProcess>(
-            std::vector<std::string>{"--data-dir", data.path(), "--endpoint", kNoServer, "--time-zone", kNoPromptZone, "--dump-scene", _dump, "--at",
-                                     "3"},
+            freshStartArgs(data.path(), {.tutorial = true, .window = true}, {"--dump-scene", _dump, "--at", "3"}),
             data.path() + "/" + tag + ".log", std::map<std::string, std::string>{
                 {"DISPLAY", x.name()},
                 // Under the address sanitizer a windowed game reports small allocations that the

@@ -1,3 +1,7 @@
+#include <atomic>
+#include <string>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/paint/Painter.h"
@@ -168,6 +172,38 @@ TEST(PainterTest, CoverageIsAntialiasedAndExact) {
     r.fillRect(0, 0, 10, 2, Colors::white);
     EXPECT_EQ(r.pixel(5, 9).a, 1.0f);
     EXPECT_EQ(r.pixel(5, 0).a, 0.0f);
+}
+
+}  // namespace vantrel::test
+
+namespace vantrel::test {
+
+// A frame that shows new pictures paints them together before it is drawn: each shows in that
+// first frame, each recipe runs once even when two renderers show it, and recipes that write
+// text or read another sprite's picture may run side by side.
+TEST_F(PixelTest, NewPicturesShowInTheirFirstFrameAndArePaintedOnce) {
+    static std::atomic<int> runs{0};
+    runs = 0;
+    SpritePtr inner = solid(Colors::hex(0x00FF00), {20, 20});
+    std::vector<SpritePtr> pictures;
+    for (int i = 0; i < 8; ++i) {
+        pictures.push_back(Sprite::fromRecipe({40, 40}, [i, inner](Painter& p) {
+            ++runs;
+            p.fillRect(0, 0, 40, 40, Colors::hex(0x0000FF));
+            p.text(std::to_string(i), {20, 20}, 24, Colors::white, {0.5f, 0.5f});
+            if (i % 2) (void)inner->texture();
+        }));
+    }
+    for (int i = 0; i < 8; ++i) sprite("Picture" + std::to_string(i), pictures[i], {-0.8f + 0.2f * i, 0.5f, 0});
+    sprite("Again", pictures[0], {-0.8f, -0.5f, 0});
+    OffscreenRenderer& r = draw();
+    EXPECT_EQ(runs.load(), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(rgbAt(r, 20 + 20 * i, 150).z, 255) << "picture " << i;
+    EXPECT_EQ(rgbAt(r, 20, 50).z, 255);  // the second renderer of the first picture
+
+    r.render(scene());
+    EXPECT_EQ(runs.load(), 8);  // the next frame finds them painted
+    EXPECT_EQ(rgbAt(r, 20, 150).z, 255);
 }
 
 }  // namespace vantrel::test

@@ -9,14 +9,10 @@
 #include "ads/AdPlayer.h"
 #include "ads/FakeAdService.h"
 #include "app/MainScene.h"
-#include "art/Art.h"
-#include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/scene/GameObject.h"
 #include "gamedata/Settings.h"
-#include "gamedata/TypeSelect.h"
-#include "gamedata/TypeTable.h"
 #include "gameplay/Coins.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/LootManager.h"
@@ -25,9 +21,9 @@
 #include "online/BigData.h"
 #include "online/Gateway.h"
 #include "screens/main/UIMain.h"
-#include "store/Schema.h"
 #include "store/User.h"
 #include "store/Zorvane.h"
+#include "support/GameBoot.h"
 #include "support/TestSupport.h"
 #include "ui/CanvasManager.h"
 #include "ui/Haptics.h"
@@ -40,13 +36,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         resetStatics();
-        Config::ZorvaneSchema()["User"]["default"] = {};
-        registerArt();
+        registerGameData(lootTable(), ordinaryAndGrassPlatforms());
         buildMainScenePresentation(scene());
         scene().find("Canvas")->addComponent<CanvasManager>();
-        addTable("loots", lootTable());
-        addTable("platforms", Value::parse(R"({"1": {"id": 1, "model": "platform_ordinary", "cps_multiplier": 0},
-                                               "2": {"id": 2, "model": "platform_grass", "cps_multiplier": 1}})"));
         addTable("ad_placements", Value::parse(R"({
             "1": {"id": 2, "ad_type": "Interstitial", "start_delay": 0, "cooldown": 0, "active": 1},
             "2": {"id": 4, "ad_type": "Rewarded", "start_delay": 0, "cooldown": 0, "active": 1},
@@ -59,10 +51,7 @@ protected:
         AnalyticsService::set(std::move(recorder));
         Haptics::install(std::make_unique<RecordingHaptics>());
 
-        hubObject = scene().createObject("Game");
-        hubObject->addComponent<Game>();
-        me = Zorvane::Get<User>("player");
-        Game::SetMe(me.get());
+        hubObject = &addHub(scene(), me)->gameObject();
         AdPlayer::Singleton();
         frames(2);  // the ad player starts; the video driver finds its ad ready
     }
@@ -77,12 +66,7 @@ protected:
         EngineTest::TearDown();
     }
     static void resetStatics() {
-        BootStrap::Reset();
-        Game::ResetStatics();
-        Zorvane::ResetStatics();
-        Config::ResetZorvaneSchema();
-        TypeSelect::ResetStatics();
-        Settings::ResetToDefaults();
+        resetGameStatics();
         GameplayHooks::ResetStatics();
         BigData::ResetStatics();
         AdPlayer::ResetStatics();
@@ -105,9 +89,7 @@ protected:
                                     {"unlocked_by", i - 1}};
         return t;
     }
-    static void addTable(const std::string& name, const Value& rows) {
-        TypeSelect::Singleton().registerTable(name, TypeTable::Create(name, rows));
-    }
+    static void addTable(const std::string& name, const Value& rows) { test::addTable(name, rows); }
     // The board's managers, loaded as the main game flow loads them.
     void loadBoard() {
         platforms = hubObject->addComponent<PlatformManager>();

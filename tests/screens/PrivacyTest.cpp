@@ -105,14 +105,7 @@ protected:
     }
     // Quits as a closing app does, then a fresh engine on the same data folder.
     void quitAndReset() {
-        backend().quit();
-        frames(1);
-        Engine::reset();
-        Input::reset();
-        auto b = std::make_unique<HeadlessBackend>();
-        _backend = b.get();
-        Engine::instance().setBackend(std::move(b));
-        PlayerPrefs::unload();
+        quitAndRestartEngine();
         resetStatics();
     }
 

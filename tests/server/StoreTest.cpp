@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <future>
+#include <thread>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -232,6 +234,37 @@ TEST_F(StoreTest, ReportEscapesEveryControlAndDirectionOverrideAndCutsWholeChara
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(out.substr(at + 119, 3), "...");
     EXPECT_NO_THROW((void)nlohmann::json(out).dump());  // the writer throws on text that is not UTF-8
+}
+
+// The write-ahead log is copied back into the database file by the checkpoint thread while the
+// server keeps writing: the file holds the rows long before the store closes (the writer's own
+// copy waits for a log of 256 MiB).
+TEST_F(StoreTest, TheLogIsCopiedIntoTheDatabaseWhileWritingGoesOn) {
+    auto o = options(5ms);
+    o.maxBatch = 500;
+    Store store(o);
+    const std::string padding(200, 'x');
+    constexpr int kEvents = 40000;  // about 10 MB of rows, thousands of log pages
+    for (int i = 0; i < kEvents; ++i) {
+        EventRecord e = event("Tick", "u", i);
+        e.body = "{\"_seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}";
+        while (store.submit(std::move(e)) == Store::Submit::Full) {
+            store.flush();
+            e = event("Tick", "u", i);
+            e.body = "{\"_seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}";
+        }
+    }
+    store.flush();
+    namespace fs = std::filesystem;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    std::uintmax_t dbSize = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        dbSize = fs::file_size(path);
+        if (dbSize >= 8u << 20) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_GE(dbSize, 8u << 20) << "the rows stayed in the log";
+    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), kEvents);
 }
 
 }  // namespace

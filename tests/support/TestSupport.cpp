@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/PlayerPrefs.h"
 
 namespace vantrel::test {
@@ -60,6 +61,17 @@ bool EngineTest::frameUntil(const std::function<bool()>& done, double limitSecon
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+void EngineTest::quitAndRestartEngine() {
+    backend().quit();
+    frames(1);
+    Engine::reset();
+    Input::reset();
+    auto b = std::make_unique<HeadlessBackend>();
+    _backend = b.get();
+    Engine::instance().setBackend(std::move(b));
+    PlayerPrefs::unload();
 }
 
 void EngineTest::frames(int n) {

@@ -60,6 +60,9 @@ protected:
     // Steps frames, letting a millisecond of real time pass after each so that socket threads
     // and child processes can work, until `done` holds; false after `limitSeconds` of real time.
     bool frameUntil(const std::function<bool()>& done, double limitSeconds = 10.0);
+    // Quits as a closing app does (its records written), then puts a fresh engine, backend and
+    // input in place on the same data folder, the player prefs to be read again.
+    void quitAndRestartEngine();
 
     TempDir dataDir;
     HeadlessBackend* _backend = nullptr;

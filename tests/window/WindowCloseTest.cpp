@@ -10,18 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#ifdef VANTREL_HAVE_X11
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#endif
-
 #include "support/TestSupport.h"
+#ifdef VANTREL_HAVE_X11
+#include "support/XServer.h"
+#endif
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -66,68 +65,20 @@ int waitExit(pid_t pid, std::chrono::milliseconds limit) {
     return -1;
 }
 
-#ifdef VANTREL_HAVE_X11
-// The top-level window named `name`, or 0.
-Window findWindow(Display* d, const char* name) {
-    Window root = DefaultRootWindow(d), parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char* title = nullptr;
-        if (XFetchName(d, children[i], &title) && title) {
-            if (std::string(title) == name) found = children[i];
-            XFree(title);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// What a window manager sends when the user clicks the close button.
-void requestClose(Display* d, Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
-}
-#endif
-
 }  // namespace
 
 TEST(WindowCloseTest, ClosingTheWindowQuitsAsTheAppQuits) {
 #ifndef VANTREL_HAVE_X11
     GTEST_SKIP() << "built without X11";
 #else
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    if (!vantrel::test::XvfbDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
     vantrel::test::TempDir dir;
-    int n = 170 + static_cast<int>(getpid() % 60);
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
-    std::string display = ":" + std::to_string(n);
-    pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, display, dir.path() + "/xvfb.log");
-    struct Stop {
-        pid_t pid;
-        ~Stop() {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    } stopXvfb{xvfb};
-    Display* x = nullptr;
-    for (int i = 0; i < 100 && !x; ++i) {
-        x = XOpenDisplay(display.c_str());
-        if (!x) std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_NE(x, nullptr) << "Xvfb did not start on " << display;
+    vantrel::test::XvfbDisplay x;
 
     fs::path data = fs::path(dir.path()) / "data";
     // A zone without the privacy prompt, so boot finishes without a tap.
     pid_t game = spawn({VANTREL_EXE, "--data-dir", data.string(), "--size", "270x480", "--time-zone", "America/New_York"},
-                       display, dir.path() + "/game.log");
+                       x.name(), dir.path() + "/game.log");
     struct Kill {
         pid_t pid;
         bool done = false;
@@ -138,21 +89,20 @@ TEST(WindowCloseTest, ClosingTheWindowQuitsAsTheAppQuits) {
             }
         }
     } killGame{game};
-    // Boot has finished when analytics has logged the session and boot says so (at most 30 s:
-    // a loaded machine boots slowly, and closing before boot would test something else).
-    Window w = 0;
+    // The window, then the end of boot: analytics has logged the session and boot says so (at
+    // most 30 s each: a loaded machine boots slowly, and closing before boot would test
+    // something else).
+    std::optional<unsigned long> w = x.windowOf(game, 30);
+    ASSERT_TRUE(w) << "no window of the game; log:\n" << readAll(dir.path() + "/game.log");
     for (int i = 0; i < 1500; ++i) {
-        if (!w) w = findWindow(x, "Vantrel");
-        if (w && readAll(data / "analytics.jsonl").find("\"Session\"") != std::string::npos &&
+        if (readAll(data / "analytics.jsonl").find("\"Session\"") != std::string::npos &&
             readAll(dir.path() + "/game.log").find("Bootstrap Complete") != std::string::npos)
             break;
         std::this_thread::sleep_for(20ms);
     }
-    ASSERT_NE(w, 0u) << "no window named Vantrel; log:\n" << readAll(dir.path() + "/game.log");
-    requestClose(x, w);
+    x.closeWindow(*w);
     int code = waitExit(game, 15s);
     killGame.done = code >= 0;
-    XCloseDisplay(x);
     ASSERT_EQ(code, 0) << readAll(dir.path() + "/game.log");
     std::string analytics = readAll(data / "analytics.jsonl");
     EXPECT_NE(analytics.find("\"SessionEnd\""), std::string::npos) << analytics;

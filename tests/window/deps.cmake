@@ -3,7 +3,7 @@
 find_package(X11)
 list(APPEND TEST_DEPS vantrel_engine vantrel_app_lib)
 if(X11_FOUND)
-  list(APPEND TEST_DEPS X11::X11)
+  list(APPEND TEST_DEPS vantrel_testxserver)
   cmake_language(DEFER CALL target_compile_definitions test_window PRIVATE VANTREL_HAVE_X11=1)
 endif()
 cmake_language(DEFER CALL target_compile_definitions test_window PRIVATE VANTREL_EXE="$<TARGET_FILE:vantrel>")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/paint/PainterRaster.h"
 
@@ -144,11 +145,18 @@ Painter& Painter::shadow(const Path& path, Color color, glm::vec2 offset, float 
 
 Painter& Painter::text(std::string_view utf8, glm::vec2 at, float size, const Paint& paint, glm::vec2 anchor,
                        FontStyle style, float outlineWidth, Color outlineColor) {
-    TextFont* font = TextFont::get(style);
-    if (!font || utf8.empty() || size <= 0) return *this;
+    if (utf8.empty() || size <= 0) return *this;
     float ds = deviceScale();
     int px = std::clamp(static_cast<int>(std::lround(size * ds)), 1, 1024);
-    TextFont::Bitmap bm = font->renderLine(utf8, px);
+    TextFont::Bitmap bm;
+    {
+        // The fonts are shared, and recipes may be painted on several threads at once.
+        static std::mutex fonts;
+        std::lock_guard<std::mutex> lock(fonts);
+        TextFont* font = TextFont::get(style);
+        if (!font) return *this;
+        bm = font->renderLine(utf8, px);
+    }
     if (bm.width == 0) return *this;
     int pad = outlineWidth > 0 ? static_cast<int>(std::ceil(outlineWidth * ds)) + 1 : 0;
     int w = bm.width + pad * 2, h = bm.height + pad * 2;

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/paint/Painter.h"
+#include "engine/platform/WorkerPool.h"
 
 namespace vantrel {
 
 namespace {
+// Guards every sprite's paintings: recipes painted on the worker pool may draw other sprites.
+std::mutex& paintingsMutex() {
+    static std::mutex m;
+    return m;
+}
+thread_local Sprite::PaintBatch* tBatch = nullptr;
+
 constexpr int kMaxPaintings = 8;
 constexpr float kMaxPaintedPixels = 2048.0f;
 // Paintings are made at scales on a grid of eighths of an octave (scale = 2^(step / 8)). A
@@ -16,6 +25,8 @@ constexpr float kMaxPaintedPixels = 2048.0f;
 // up to half its pixels.
 constexpr int kStepsPerOctave = 8;
 constexpr float kFinePaintingPixels = 512.0f * 512.0f;
+// The largest painting a batch paints beside others.
+constexpr float kSidePaintingPixels = 256.0f * 256.0f;
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<SpriteTexture> texture, glm::vec2 pivot, float ppu,
@@ -50,24 +61,73 @@ std::shared_ptr<Sprite> Sprite::fromRecipe(glm::ivec2 pixelSize, Recipe recipe, 
     return s;
 }
 
-std::shared_ptr<SpriteTexture> Sprite::paintedAt(int step) const {
-    ++_uses;
-    auto it = _painted.find(step);
-    if (it != _painted.end()) {
-        it->second.second = _uses;
-        return it->second.first;
-    }
+std::shared_ptr<SpriteTexture> Sprite::paintAt(int step) const {
+    float scale = std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave);
+    Painter p(static_cast<int>(_rect.width), static_cast<int>(_rect.height), scale);
+    _recipe(p);
+    return p.toTexture();
+}
+
+void Sprite::keepPainting(int step, std::shared_ptr<SpriteTexture> texture) const {
     if (static_cast<int>(_painted.size()) >= kMaxPaintings) {
         auto oldest = std::min_element(_painted.begin(), _painted.end(),
                                        [](auto& a, auto& b) { return a.second.second < b.second.second; });
         _painted.erase(oldest);
     }
-    float scale = std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave);
-    Painter p(static_cast<int>(_rect.width), static_cast<int>(_rect.height), scale);
-    _recipe(p);
-    auto tex = p.toTexture();
-    _painted[step] = {tex, _uses};
+    _painted[step] = {std::move(texture), _uses};
+}
+
+std::shared_ptr<SpriteTexture> Sprite::paintedAt(int step, bool mayDefer) const {
+    {
+        std::lock_guard<std::mutex> lock(paintingsMutex());
+        ++_uses;
+        auto it = _painted.find(step);
+        if (it != _painted.end()) {
+            it->second.second = _uses;
+            return it->second.first;
+        }
+        if (mayDefer && tBatch && tBatch->_listing) {
+            tBatch->_wanted.emplace_back(shared_from_this(), step);
+            return nullptr;
+        }
+    }
+    auto tex = paintAt(step);
+    std::lock_guard<std::mutex> lock(paintingsMutex());
+    auto it = _painted.find(step);
+    if (it != _painted.end()) return it->second.first;  // another thread painted it meanwhile
+    keepPainting(step, tex);
     return tex;
+}
+
+Sprite::PaintBatch::PaintBatch() : _outer(tBatch) { tBatch = this; }
+
+Sprite::PaintBatch::~PaintBatch() { tBatch = _outer; }
+
+void Sprite::PaintBatch::paint() {
+    _listing = false;
+    // A picture drawn twice in the frame is listed twice.
+    std::sort(_wanted.begin(), _wanted.end());
+    _wanted.erase(std::unique(_wanted.begin(), _wanted.end()), _wanted.end());
+    // Small paintings go side by side; a large one (a background) is painted alone, so that
+    // painting together does not add up the memory of several large ones.
+    std::vector<std::shared_ptr<SpriteTexture>> made(_wanted.size());
+    std::vector<int> small;
+    for (size_t i = 0; i < _wanted.size(); ++i) {
+        const Sprite& s = *_wanted[i].first;
+        const float scale = std::pow(2.0f, static_cast<float>(_wanted[i].second) / kStepsPerOctave);
+        if (s._rect.width * s._rect.height * scale * scale <= kSidePaintingPixels) small.push_back(static_cast<int>(i));
+        else made[i] = s.paintAt(_wanted[i].second);
+    }
+    WorkerPool::parallelFor(static_cast<int>(small.size()), [&](int k) {
+        const int i = small[static_cast<size_t>(k)];
+        made[i] = _wanted[i].first->paintAt(_wanted[i].second);
+    });
+    std::lock_guard<std::mutex> lock(paintingsMutex());
+    for (size_t i = 0; i < _wanted.size(); ++i) {
+        const Sprite& s = *_wanted[i].first;
+        if (!s._painted.count(_wanted[i].second)) s.keepPainting(_wanted[i].second, std::move(made[i]));
+    }
+    _wanted.clear();
 }
 
 Sprite::Source Sprite::source(float scale) const {
@@ -79,7 +139,8 @@ Sprite::Source Sprite::source(float scale) const {
         float stepped = std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave);
         if (_rect.width * _rect.height * stepped * stepped > kFinePaintingPixels)
             step = static_cast<int>(std::ceil(kStepsPerOctave * std::log2(scale) - 1e-3f));
-        auto tex = paintedAt(step);
+        auto tex = paintedAt(step, true);
+        if (!tex) return {};  // listed in this thread's batch
         return {tex.get(), 0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()), tex};
     }
     int level = scale > 0 && scale < 1 ? static_cast<int>(std::floor(std::log2(1.0f / scale))) : 0;
@@ -91,6 +152,6 @@ Sprite::Source Sprite::source(float scale) const {
     return {&t, _rect.x * fx, top * fy, _rect.width * fx, _rect.height * fy, _texture};
 }
 
-std::shared_ptr<SpriteTexture> Sprite::texture() const { return _recipe ? paintedAt(0) : _texture; }
+std::shared_ptr<SpriteTexture> Sprite::texture() const { return _recipe ? paintedAt(0, false) : _texture; }
 
 }  // namespace vantrel

@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -31,7 +33,7 @@ namespace vantrel {
 
 class Painter;
 
-class Sprite {
+class Sprite : public std::enable_shared_from_this<Sprite> {
 public:
     using Recipe = std::function<void(Painter&)>;
 
@@ -66,9 +68,35 @@ public:
     // The picture at scale 1 (a recipe is painted on first call).
     std::shared_ptr<SpriteTexture> texture() const;
 
+    // Paintings gathered to be made together. While a batch lives on a thread, source() on that
+    // thread does not paint a recipe's missing painting: it lists it in the batch and gives a
+    // source without a texture (drawn as nothing). paint() then makes every listed painting at
+    // once, spread over the worker pool, and the next source() finds them made. A frame that
+    // shows many new pictures (the first one) paints them on every core instead of one.
+    class PaintBatch {
+    public:
+        PaintBatch();
+        ~PaintBatch();
+        PaintBatch(const PaintBatch&) = delete;
+        PaintBatch& operator=(const PaintBatch&) = delete;
+
+        bool empty() const { return _wanted.empty(); }
+        // Paints what was listed (each painting once) and stops listing.
+        void paint();
+
+    private:
+        friend class Sprite;
+        PaintBatch* _outer = nullptr;
+        bool _listing = true;
+        std::vector<std::pair<std::shared_ptr<const Sprite>, int>> _wanted;
+    };
+
 private:
     Sprite() = default;
-    std::shared_ptr<SpriteTexture> paintedAt(int step) const;
+    // The painting at `step`, made now if missing; null when a batch on this thread lists it.
+    std::shared_ptr<SpriteTexture> paintedAt(int step, bool mayDefer) const;
+    std::shared_ptr<SpriteTexture> paintAt(int step) const;
+    void keepPainting(int step, std::shared_ptr<SpriteTexture> texture) const;
 
     std::shared_ptr<SpriteTexture> _texture;  // pixel sprites
     Rect _rect;                               // in pixels, origin bottom-left of the texture

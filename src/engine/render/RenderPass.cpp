@@ -1,5 +1,7 @@
 #include "engine/render/RenderPass.h"
 
+#include "engine/paint/Sprite.h"
+
 #include "engine/render/RenderCanvas.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderOrder.h"
@@ -8,11 +10,9 @@
 
 namespace vantrel {
 
-void RenderPass::render(Scene& scene, RenderContext& ctx) {
+namespace {
+void record(const std::vector<RenderOrderView>& views, glm::ivec2 size, RenderContext& ctx) {
     ctx.beginFrame();
-    if (RenderCanvas::layoutPass) RenderCanvas::layoutPass(scene);
-    glm::ivec2 size = ctx.outputSize();
-    const auto& views = RenderOrder::frame(scene, size, true);
     // Below every camera: black, unless the first camera paints the whole target anyway.
     const RenderOrderView& first = views.front();
     bool covered = first.camera && first.background.a >= 1.0f && first.view.viewport.x <= 0 &&
@@ -27,6 +27,23 @@ void RenderPass::render(Scene& scene, RenderContext& ctx) {
             else item.renderer->draw(ctx, v.view, 1.0f);
         }
         ctx.popClip();
+    }
+}
+}  // namespace
+
+void RenderPass::render(Scene& scene, RenderContext& ctx) {
+    if (RenderCanvas::layoutPass) RenderCanvas::layoutPass(scene);
+    glm::ivec2 size = ctx.outputSize();
+    const auto& views = RenderOrder::frame(scene, size, true);
+    {
+        // Pictures the frame shows for the first time (or at a new size) are listed as the frame
+        // is recorded, then painted together on every core, and the frame is recorded again.
+        Sprite::PaintBatch batch;
+        record(views, size, ctx);
+        if (!batch.empty()) {
+            batch.paint();
+            record(views, size, ctx);
+        }
     }
     ctx.endFrame();
 }

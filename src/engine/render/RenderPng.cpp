@@ -1,11 +1,12 @@
 #include "engine/render/RenderPng.h"
 
 #include <algorithm>
-#include <thread>
 
 #ifdef VANTREL_HAVE_ZLIB
 #include <zlib.h>
 #endif
+
+#include "engine/platform/WorkerPool.h"
 
 namespace vantrel {
 
@@ -68,18 +69,14 @@ void compress(const std::vector<uint8_t>& rgba, size_t stride, Strip& s) {
 
 bool encodePNG(const std::vector<uint8_t>& rgba, glm::ivec2 size, std::string& out) {
     const size_t stride = static_cast<size_t>(size.x) * 4;
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    int count = std::clamp(std::min(threads, size.y / kRowsPerStrip), 1, kMaxStrips);
+    int count = std::clamp(std::min(WorkerPool::threads(), size.y / kRowsPerStrip), 1, kMaxStrips);
     std::vector<Strip> strips(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         strips[i].first = size.y * i / count;
         strips[i].last = size.y * (i + 1) / count;
         strips[i].final = i == count - 1;
     }
-    std::vector<std::thread> workers;
-    for (int i = 1; i < count; ++i) workers.emplace_back([&, i] { compress(rgba, stride, strips[i]); });
-    compress(rgba, stride, strips[0]);
-    for (auto& w : workers) w.join();
+    WorkerPool::parallelFor(count, [&](int i) { compress(rgba, stride, strips[i]); });
 
     std::string stream("\x78\x01", 2);  // zlib header: deflate, 32 KiB window, fastest
     uLong adler = 1;

@@ -6,10 +6,10 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "engine/paint/SpriteTexture.h"
+#include "engine/platform/WorkerPool.h"
 
 namespace vantrel {
 
@@ -30,19 +30,14 @@ std::vector<Tap> taps(float start, float span, int n, int lo, int hi) {
     return t;
 }
 
-// Runs `rows(begin, end)` over [0, count) in slices on several threads when the work is big
+// Runs `rows(begin, end)` over [0, count) in slices on the worker pool when the work is big
 // enough to pay for them (a full-screen background), else at once on this thread.
 template <class Rows>
 void inSlices(int count, int64_t pixels, const Rows& rows) {
     constexpr int64_t kPixelsPerThread = 64 * 1024;
-    int threads = static_cast<int>(std::min<int64_t>(std::max(1u, std::thread::hardware_concurrency()), 8));
-    int slices = static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerThread, 1, std::min(threads, count)));
+    int slices = static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerThread, 1, std::min(WorkerPool::threads(), count)));
     if (slices <= 1) return rows(0, count);
-    std::vector<std::thread> workers;
-    for (int s = 1; s < slices; ++s)
-        workers.emplace_back([&rows, s, slices, count] { rows(count * s / slices, count * (s + 1) / slices); });
-    rows(0, count / slices);
-    for (auto& w : workers) w.join();
+    WorkerPool::parallelFor(slices, [&](int s) { rows(count * s / slices, count * (s + 1) / slices); });
 }
 
 // The texels the taps reach.
