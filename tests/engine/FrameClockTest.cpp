@@ -1,6 +1,8 @@
 // The real-time clock of a run whose backend measures its frames, as a window does: each
 // frameTime() answers the real time since the previous answer.
 
+#include <chrono>
+
 #include "engine/scene/Time.h"
 #include "support/TestSupport.h"
 
@@ -42,5 +44,27 @@ TEST(FrameClockTest, RealTimeFollowsAMeasuringBackendIncludingStalls) {
     Engine::instance().step();
     EXPECT_NEAR(Time::realtimeSinceStartup(), 9.0, 1e-6);
     EXPECT_NEAR(Time::time(), 5.0 + Time::maximumDeltaTime, 1e-6);
+    Engine::reset();
+}
+
+// While a hold lives (work on a worker that the game waits for), headless frames keep to the
+// real clock; game time stays exact, and without a hold frames run free again.
+TEST(FrameClockTest, AHeadlessRunKeepsToTheRealClockWhileAHoldLives) {
+    Engine::reset();
+    Engine::instance().setBackend(std::make_unique<HeadlessBackend>());
+    auto start = std::chrono::steady_clock::now();
+    {
+        HeadlessBackend::RealTimeHold hold;
+        for (int i = 0; i < 12; ++i) Engine::instance().step();
+    }
+    double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(held, 11.0 / 60.0) << "twelve frames of 1/60 s took " << held << " s";
+    EXPECT_NEAR(Time::time(), 12.0 / 60.0, 1e-6);
+
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 600; ++i) Engine::instance().step();
+    double free = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(free, 5.0) << "ten seconds of frames without a hold";
+    EXPECT_NEAR(Time::time(), 612.0 / 60.0, 1e-6);
     Engine::reset();
 }

@@ -1,5 +1,6 @@
 #include "engine/platform/HeadlessBackend.h"
 
+#include <atomic>
 #include <thread>
 
 #include "engine/scene/Time.h"
@@ -33,12 +34,20 @@ std::function<bool()>& pacing() {
     static std::function<bool()> when;
     return when;
 }
+std::atomic<int>& holds() {
+    static std::atomic<int> n{0};
+    return n;
+}
 }  // namespace
 
 void HeadlessBackend::SetRealTimePacing(std::function<bool()> when) { pacing() = std::move(when); }
 
+HeadlessBackend::RealTimeHold::RealTimeHold() { ++holds(); }
+
+HeadlessBackend::RealTimeHold::~RealTimeHold() { --holds(); }
+
 double HeadlessBackend::frameTime() {
-    if (!pacing() || !pacing()()) {
+    if (holds().load() == 0 && (!pacing() || !pacing()())) {
         _pacedSince.reset();
         return _frameTime;
     }

@@ -30,6 +30,15 @@ public:
     // device would. Game time itself stays exact. Class-wide, so a service that knows when it
     // waits can set it without knowing the backend; nothing (the default) never holds.
     static void SetRealTimePacing(std::function<bool()> when);
+    // While one lives (on any thread), frames keep to the real clock in the same way: for work
+    // on a worker thread that the game waits for, such as a video's first frame.
+    class RealTimeHold {
+    public:
+        RealTimeHold();
+        ~RealTimeHold();
+        RealTimeHold(const RealTimeHold&) = delete;
+        RealTimeHold& operator=(const RealTimeHold&) = delete;
+    };
     void setScreenSize(glm::ivec2 s) { _screen = s; }
 
     // Scripted input, applied at the next frame's input phase.

@@ -192,8 +192,9 @@ glm::ivec2 VideoPlayer::shownSize() const {
 }
 
 void VideoPlayer::update() {
-    if (!_stream) return;
-    poll();
+    if (_stream) poll();
+    if (!_stream || !_awaitFirst) _firstFrameHold.reset();
+    else if (!_firstFrameHold) _firstFrameHold = std::make_unique<HeadlessBackend::RealTimeHold>();
     if (!_stream) return;
     glm::ivec2 size = shownSize();
     if (size != _askedSize) {
@@ -270,6 +271,11 @@ void VideoPlayer::show(VideoFrame& picture) {
     if (Image* image = targetImage()) image->sprite = _frame;
 }
 
-void VideoPlayer::onDestroy() { release(_stream); }
+void VideoPlayer::onDisable() { _firstFrameHold.reset(); }
+
+void VideoPlayer::onDestroy() {
+    _firstFrameHold.reset();
+    release(_stream);
+}
 
 }  // namespace vantrel

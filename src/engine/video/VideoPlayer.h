@@ -36,6 +36,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/paint/Sprite.h"
+#include "engine/platform/HeadlessBackend.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
@@ -119,6 +120,7 @@ public:
     VideoPlayer();
     ~VideoPlayer() override;
     void update() override;
+    void onDisable() override;
     void onDestroy() override;
 
     // Blocks until the worker has the next frame ready, has finished or failed, or
@@ -147,6 +149,9 @@ private:
     glm::ivec2 _askedSize{0, 0};
     std::shared_ptr<VideoStream> _stream;
     bool _awaitFirst = false;  // the next frame from the worker is the first of a stream
+    // While the first frame is awaited, a headless run keeps to the real clock, as a device
+    // would wait for the decoder.
+    std::unique_ptr<HeadlessBackend::RealTimeHold> _firstFrameHold;
     bool _announce = false;  // raise prepareCompleted when the first frame comes
     bool _prepared = false;
     bool _playing = false;
