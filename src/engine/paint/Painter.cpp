@@ -13,7 +13,9 @@ constexpr int kMaxPixels = 4096;
 
 glm::vec2 apply(const glm::mat3& m, glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); }
 
-void over(glm::vec4& dst, glm::vec4 src) { dst = src + dst * (1.0f - src.a); }
+glm::vec4 load(glm::u16vec4 p) { return glm::vec4(p) * (1.0f / 65535.0f); }
+glm::u16vec4 store(glm::vec4 v) { return glm::u16vec4(glm::clamp(v, 0.0f, 1.0f) * 65535.0f + 0.5f); }
+void over(glm::u16vec4& dst, glm::vec4 src) { dst = store(src + load(dst) * (1.0f - src.a)); }
 
 // Coverage of a single-channel bitmap dilated by a disc of `radius` pixels (text outlines).
 std::vector<float> dilate(const std::vector<float>& a, int w, int h, float radius) {
@@ -42,7 +44,7 @@ Painter::Painter(int width, int height, float scale)
     : _width(std::max(1, width)), _height(std::max(1, height)), _scale(scale > 0 ? scale : 1.0f) {
     _pw = std::clamp(static_cast<int>(std::lround(_width * _scale)), 1, kMaxPixels);
     _ph = std::clamp(static_cast<int>(std::lround(_height * _scale)), 1, kMaxPixels);
-    _pixels.assign(static_cast<size_t>(_pw) * _ph, glm::vec4(0.0f));
+    _pixels.assign(static_cast<size_t>(_pw) * _ph, glm::u16vec4(0));
     // Painter units (y up) to device pixels (y down), stretched to the rounded pixel size.
     float sx = static_cast<float>(_pw) / _width, sy = static_cast<float>(_ph) / _height;
     _state.transform = glm::mat3(glm::vec3(sx, 0, 0), glm::vec3(0, -sy, 0), glm::vec3(0, static_cast<float>(_ph), 1));
@@ -220,13 +222,13 @@ Painter& Painter::clear(const Paint& paint) {
     glm::mat3 inv = glm::inverse(_state.transform);
     for (int y = 0; y < _ph; ++y)
         for (int x = 0; x < _pw; ++x)
-            _pixels[static_cast<size_t>(y) * _pw + x] = paint.at(apply(inv, {x + 0.5f, y + 0.5f})) * _state.opacity;
+            _pixels[static_cast<size_t>(y) * _pw + x] = store(paint.at(apply(inv, {x + 0.5f, y + 0.5f})) * _state.opacity);
     return *this;
 }
 
 glm::vec4 Painter::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _pw || y >= _ph) return glm::vec4(0.0f);
-    glm::vec4 p = _pixels[static_cast<size_t>(y) * _pw + x];
+    glm::vec4 p = load(_pixels[static_cast<size_t>(y) * _pw + x]);
     if (p.a <= 0.0f) return glm::vec4(0.0f);
     return glm::vec4(glm::vec3(p) / p.a, p.a);
 }
@@ -234,7 +236,7 @@ glm::vec4 Painter::pixel(int x, int y) const {
 std::shared_ptr<SpriteTexture> Painter::toTexture() const {
     std::vector<uint8_t> out(static_cast<size_t>(_pw) * _ph * 4);
     for (size_t i = 0; i < _pixels.size(); ++i) {
-        glm::vec4 p = _pixels[i];
+        glm::vec4 p = load(_pixels[i]);
         float a = std::clamp(p.a, 0.0f, 1.0f);
         glm::vec3 rgb = a > 0 ? glm::vec3(p) / a : glm::vec3(0.0f);
         out[i * 4 + 0] = Colors::toByte(rgb.r);

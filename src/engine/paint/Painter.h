@@ -129,7 +129,9 @@ private:
     int _width, _height;
     float _scale;
     int _pw, _ph;
-    std::vector<glm::vec4> _pixels;  // premultiplied, row 0 at the top
+    // Premultiplied, 16 bits a channel (0..65535 for 0..1), row 0 at the top: half the memory
+    // of floats, which a full-screen picture feels, and finer than the 8 bits it ends in.
+    std::vector<glm::u16vec4> _pixels;
     State _state;
     std::vector<State> _saved;
 };
