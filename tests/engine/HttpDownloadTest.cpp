@@ -13,12 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "engine/platform/HttpDownload.h"
+#include "support/TestSupport.h"
 
 using namespace vantrel;
 
@@ -139,22 +138,15 @@ TEST(HttpDownload, RefusesBodiesOverTheSizeLimit) {
 
 namespace {
 
-bool mapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    std::stringstream text;
-    text << maps.rdbuf();
-    return text.str().find(library) != std::string::npos;
-}
-
 // Runs in a fresh process (the threadsafe death-test style re-executes this binary), so no
 // earlier case has fetched anything already.
 void mapsTheHttpClientOnlyOnceAFetchStarts() {
-    if (!mapped("[stack]")) std::exit(10);  // the maps cannot be read at all
-    if (mapped("libcurl") || mapped("libvantrel_http_transfer")) std::exit(11);
+    if (!test::mappedInThisProcess("[stack]")) std::exit(10);  // the maps cannot be read at all
+    if (test::mappedInThisProcess("libcurl") || test::mappedInThisProcess("libvantrel_http_transfer")) std::exit(11);
     CannedServer server({CannedServer::ok("the track")});
     DownloadResult got = HttpDownload::fetch(server.url("/audio/track.ogg"));
     if (!got.ok || got.bytes != "the track") std::exit(12);
-    std::exit(mapped("libcurl") && mapped("libvantrel_http_transfer") ? 0 : 13);
+    std::exit(test::mappedInThisProcess("libcurl") && test::mappedInThisProcess("libvantrel_http_transfer") ? 0 : 13);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
@@ -76,6 +78,13 @@ void EngineTest::quitAndRestartEngine() {
 
 void EngineTest::frames(int n) {
     for (int i = 0; i < n; ++i) Engine::instance().step();
+}
+
+bool mappedInThisProcess(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find(library) != std::string::npos;
 }
 
 }  // namespace vantrel::test

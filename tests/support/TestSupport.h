@@ -68,4 +68,7 @@ protected:
     HeadlessBackend* _backend = nullptr;
 };
 
+// Whether a file whose path contains `library` is mapped into this process (/proc/self/maps).
+bool mappedInThisProcess(const std::string& library);
+
 }  // namespace vantrel::test

@@ -8,21 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/video/VideoDecoder.h"
+#include "support/TestSupport.h"
 
 using namespace vantrel;
 
 namespace {
-
-bool mapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    std::stringstream text;
-    text << maps.rdbuf();
-    return text.str().find(library) != std::string::npos;
-}
 
 std::string bytesOf(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -32,15 +25,15 @@ std::string bytesOf(const std::string& file) {
 // Runs in a fresh process (the threadsafe death-test style re-executes this binary), so no
 // earlier case has opened a video already.
 void mapsTheCodecOnlyOnceAVideoIsOpened() {
-    if (!mapped("[stack]")) std::exit(10);  // the maps cannot be read at all
-    if (mapped("libavcodec") || mapped("libvantrel_video_codec")) std::exit(11);
+    if (!test::mappedInThisProcess("[stack]")) std::exit(10);  // the maps cannot be read at all
+    if (test::mappedInThisProcess("libavcodec") || test::mappedInThisProcess("libvantrel_video_codec")) std::exit(11);
     VideoDecoder decoder;
     std::string error;
     if (!decoder.open(std::make_shared<const std::string>(bytesOf(std::string(VANTREL_VIDEO_FIXTURES) +
                                                                   "/small_vp8.webm")),
                       error))
         std::exit(12);
-    if (!mapped("libavcodec") || !mapped("libvantrel_video_codec")) std::exit(13);
+    if (!test::mappedInThisProcess("libavcodec") || !test::mappedInThisProcess("libvantrel_video_codec")) std::exit(13);
     VideoFrame frame;
     std::exit(decoder.next(frame, {0, 0}, error) == VideoDecoder::Result::Frame ? 0 : 14);
 }

@@ -1,9 +1,5 @@
 #include "engine/platform/HttpDownload.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <array>
 #include <cctype>
 #include <list>
 #include <mutex>
@@ -11,6 +7,7 @@
 #include <thread>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/ModuleLoader.h"
 #include "engine/platform/http/HttpTransferApi.h"
 
 namespace vantrel {
@@ -19,35 +16,18 @@ namespace {
 
 constexpr size_t kErrorSize = 256;
 
-// The module's file beside the running executable, the fallback of an installed game.
-std::string besideExecutable(const char* fileName) {
-    std::array<char, 4096> path{};
-    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return fileName;
-    std::string exe(path.data(), static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
-    return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + fileName;
-}
-
+// The module from the build's folder, or else beside the executable; `why` says, for the one
+// log line, every place tried and why it failed.
 const VantrelHttpTransferApi* loadModule(std::string& why) {
-    // Every place tried, and why it failed, for the one log line.
-    auto tried = [&why](const std::string& reason) { why += (why.empty() ? "" : "; ") + reason; };
-    const std::string candidates[] = {VANTREL_HTTP_TRANSFER_PATH, besideExecutable(VANTREL_HTTP_TRANSFER_FILE)};
-    for (const std::string& path : candidates) {
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            const char* text = dlerror();
-            tried(text ? text : path + " cannot be loaded");
-            continue;
-        }
-        // The module stays loaded for the rest of the process: workers may be fetching.
-        auto entry = reinterpret_cast<VantrelHttpTransferEntry>(dlsym(module, VANTREL_HTTP_TRANSFER_ENTRY));
-        const VantrelHttpTransferApi* api = entry ? entry() : nullptr;
-        if (api && api->version == VANTREL_HTTP_TRANSFER_API_VERSION) return api;
-        tried(path + " is not an HTTP transfer module of this build");
-        dlclose(module);
-    }
-    return nullptr;
+    const VantrelHttpTransferApi* api = nullptr;
+    loadModuleEntry({VANTREL_HTTP_TRANSFER_PATH, besideExecutable(VANTREL_HTTP_TRANSFER_FILE)},
+                    VANTREL_HTTP_TRANSFER_ENTRY, "an HTTP transfer module",
+                    [&api](void* entry) {
+                        api = reinterpret_cast<VantrelHttpTransferEntry>(entry)();
+                        return api && api->version == VANTREL_HTTP_TRANSFER_API_VERSION;
+                    },
+                    why);
+    return api && api->version == VANTREL_HTTP_TRANSFER_API_VERSION ? api : nullptr;
 }
 
 // The transfer module, loaded once for the process whichever worker fetches first. A module

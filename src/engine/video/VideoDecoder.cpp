@@ -1,12 +1,9 @@
 #include "engine/video/VideoDecoder.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <array>
 #include <mutex>
 #include <string>
 
+#include "engine/platform/ModuleLoader.h"
 #include "engine/video/codec/VideoCodecApi.h"
 
 // A build that links the codec objects in directly (the fuzz targets, where coverage inside a
@@ -20,33 +17,17 @@ namespace {
 
 constexpr size_t kErrorSize = 256;
 
-// The module's folder beside the running executable, the fallback of an installed game.
-std::string besideExecutable(const char* fileName) {
-    std::array<char, 4096> path{};
-    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return fileName;
-    std::string exe(path.data(), static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
-    return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + fileName;
-}
-
+// The codec module from the build's folder, or else beside the executable.
 const VantrelVideoCodecApi* loadModule(std::string& why) {
-    const std::string candidates[] = {VANTREL_VIDEO_CODEC_PATH, besideExecutable(VANTREL_VIDEO_CODEC_FILE)};
-    for (const std::string& path : candidates) {
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            const char* text = dlerror();
-            why = text ? text : "cannot be loaded";
-            continue;
-        }
-        // The module stays loaded for the rest of the process: frames may still be in flight.
-        auto entry = reinterpret_cast<VantrelVideoCodecEntry>(dlsym(module, VANTREL_VIDEO_CODEC_ENTRY));
-        const VantrelVideoCodecApi* api = entry ? entry() : nullptr;
-        if (api && api->version == VANTREL_VIDEO_CODEC_API_VERSION) return api;
-        why = path + " is not a video codec of this build";
-        dlclose(module);
-    }
-    return nullptr;
+    const VantrelVideoCodecApi* api = nullptr;
+    loadModuleEntry({VANTREL_VIDEO_CODEC_PATH, besideExecutable(VANTREL_VIDEO_CODEC_FILE)}, VANTREL_VIDEO_CODEC_ENTRY,
+                    "a video codec",
+                    [&api](void* entry) {
+                        api = reinterpret_cast<VantrelVideoCodecEntry>(entry)();
+                        return api && api->version == VANTREL_VIDEO_CODEC_API_VERSION;
+                    },
+                    why);
+    return api && api->version == VANTREL_VIDEO_CODEC_API_VERSION ? api : nullptr;
 }
 
 // The codec, loaded once for the process whichever thread asks first.
