@@ -21,6 +21,7 @@ mkdir -p "$datadir"
 endpoint=()
 if [ -x "$server" ] && [[ " $* " != *" --endpoint "* ]]; then
   log="$datadir/server.log"
+  : >"$log"  # there before the first look below, which would otherwise race the server's start
   "$server" --listen 127.0.0.1:0 --game-data "$(dirname "$0")/../assets/typeData.json" \
     --db "$datadir/server.db" --audio-dir "$builddir/assets/audio" --video-dir "$builddir/video" >"$log" 2>&1 &
   server_pid=$!
