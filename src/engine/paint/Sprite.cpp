@@ -4,6 +4,10 @@
 #include <cmath>
 #include <mutex>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/paint/Painter.h"
 #include "engine/platform/WorkerPool.h"
 
@@ -128,6 +132,11 @@ void Sprite::PaintBatch::paint() {
         if (!s._painted.count(_wanted[i].second)) s.keepPainting(_wanted[i].second, std::move(made[i]));
     }
     _wanted.clear();
+#if defined(__GLIBC__)
+    // The canvases were freed on several threads' heaps, which keep freed memory for later; a
+    // batch comes rarely (the first frames, a new picture), so give it back now.
+    malloc_trim(0);
+#endif
 }
 
 Sprite::Source Sprite::source(float scale) const {
