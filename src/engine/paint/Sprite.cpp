@@ -31,6 +31,8 @@ constexpr int kStepsPerOctave = 8;
 constexpr float kFinePaintingPixels = 512.0f * 512.0f;
 // The largest painting a batch paints beside others.
 constexpr float kSidePaintingPixels = 256.0f * 256.0f;
+
+float scaleOfStep(int step) { return std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave); }
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<SpriteTexture> texture, glm::vec2 pivot, float ppu,
@@ -66,8 +68,7 @@ std::shared_ptr<Sprite> Sprite::fromRecipe(glm::ivec2 pixelSize, Recipe recipe, 
 }
 
 std::shared_ptr<SpriteTexture> Sprite::paintAt(int step) const {
-    float scale = std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave);
-    Painter p(static_cast<int>(_rect.width), static_cast<int>(_rect.height), scale);
+    Painter p(static_cast<int>(_rect.width), static_cast<int>(_rect.height), scaleOfStep(step));
     _recipe(p);
     return p.toTexture();
 }
@@ -118,7 +119,7 @@ void Sprite::PaintBatch::paint() {
     std::vector<int> small;
     for (size_t i = 0; i < _wanted.size(); ++i) {
         const Sprite& s = *_wanted[i].first;
-        const float scale = std::pow(2.0f, static_cast<float>(_wanted[i].second) / kStepsPerOctave);
+        const float scale = scaleOfStep(_wanted[i].second);
         if (s._rect.width * s._rect.height * scale * scale <= kSidePaintingPixels) small.push_back(static_cast<int>(i));
         else made[i] = s.paintAt(_wanted[i].second);
     }
@@ -133,9 +134,9 @@ void Sprite::PaintBatch::paint() {
     }
     _wanted.clear();
 #if defined(__GLIBC__)
-    // The canvases were freed on several threads' heaps, which keep freed memory for later; a
-    // batch comes rarely (the first frames, a new picture), so give it back now.
-    malloc_trim(0);
+    // Canvases painted side by side were freed on the pool threads' heaps, which keep freed
+    // memory for later; such a batch comes rarely (the first frames), so give it back now.
+    if (small.size() > 1) malloc_trim(0);
 #endif
 }
 
@@ -145,7 +146,7 @@ Sprite::Source Sprite::source(float scale) const {
         float cap = std::min(_maxScale, kMaxPaintedPixels / largest);
         scale = std::clamp(scale, 0.125f, std::max(0.125f, cap));
         int step = static_cast<int>(std::ceil(2.0f * std::log2(scale) - 1e-3f)) * (kStepsPerOctave / 2);
-        float stepped = std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave);
+        float stepped = scaleOfStep(step);
         if (_rect.width * _rect.height * stepped * stepped > kFinePaintingPixels)
             step = static_cast<int>(std::ceil(kStepsPerOctave * std::log2(scale) - 1e-3f));
         auto tex = paintedAt(step, true);

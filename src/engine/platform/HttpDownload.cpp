@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/ModuleLoader.h"
@@ -20,14 +21,12 @@ constexpr size_t kErrorSize = 256;
 // log line, every place tried and why it failed.
 const VantrelHttpTransferApi* loadModule(std::string& why) {
     const VantrelHttpTransferApi* api = nullptr;
-    loadModuleEntry({VANTREL_HTTP_TRANSFER_PATH, besideExecutable(VANTREL_HTTP_TRANSFER_FILE)},
-                    VANTREL_HTTP_TRANSFER_ENTRY, "an HTTP transfer module",
-                    [&api](void* entry) {
-                        api = reinterpret_cast<VantrelHttpTransferEntry>(entry)();
-                        return api && api->version == VANTREL_HTTP_TRANSFER_API_VERSION;
-                    },
-                    why);
-    return api && api->version == VANTREL_HTTP_TRANSFER_API_VERSION ? api : nullptr;
+    auto accept = [&api](void* entry) {
+        api = reinterpret_cast<VantrelHttpTransferEntry>(entry)();
+        return api && api->version == VANTREL_HTTP_TRANSFER_API_VERSION;
+    };
+    const std::vector<std::string> paths{VANTREL_HTTP_TRANSFER_PATH, besideExecutable(VANTREL_HTTP_TRANSFER_FILE)};
+    return loadModuleEntry(paths, VANTREL_HTTP_TRANSFER_ENTRY, "an HTTP transfer module", accept, why) ? api : nullptr;
 }
 
 // The transfer module, loaded once for the process whichever worker fetches first. A module

@@ -1,7 +1,6 @@
 #include "engine/render/RenderPass.h"
 
 #include "engine/paint/Sprite.h"
-
 #include "engine/render/RenderCanvas.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderOrder.h"

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/platform/ModuleLoader.h"
 #include "engine/video/codec/VideoCodecApi.h"
@@ -20,14 +21,12 @@ constexpr size_t kErrorSize = 256;
 // The codec module from the build's folder, or else beside the executable.
 const VantrelVideoCodecApi* loadModule(std::string& why) {
     const VantrelVideoCodecApi* api = nullptr;
-    loadModuleEntry({VANTREL_VIDEO_CODEC_PATH, besideExecutable(VANTREL_VIDEO_CODEC_FILE)}, VANTREL_VIDEO_CODEC_ENTRY,
-                    "a video codec",
-                    [&api](void* entry) {
-                        api = reinterpret_cast<VantrelVideoCodecEntry>(entry)();
-                        return api && api->version == VANTREL_VIDEO_CODEC_API_VERSION;
-                    },
-                    why);
-    return api && api->version == VANTREL_VIDEO_CODEC_API_VERSION ? api : nullptr;
+    auto accept = [&api](void* entry) {
+        api = reinterpret_cast<VantrelVideoCodecEntry>(entry)();
+        return api && api->version == VANTREL_VIDEO_CODEC_API_VERSION;
+    };
+    const std::vector<std::string> paths{VANTREL_VIDEO_CODEC_PATH, besideExecutable(VANTREL_VIDEO_CODEC_FILE)};
+    return loadModuleEntry(paths, VANTREL_VIDEO_CODEC_ENTRY, "a video codec", accept, why) ? api : nullptr;
 }
 
 // The codec, loaded once for the process whichever thread asks first.
