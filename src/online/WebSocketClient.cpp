@@ -8,6 +8,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <boost/asio/connect.hpp>
@@ -56,13 +57,17 @@ protected:
     bool _finished = false;
 };
 
+// Until its socket is connected a session holds a plain TCP stream; the WebSocket (and for
+// wss:// the TLS layer in between) is built on it once connected, so a game that never reaches
+// its server never sets up TLS.
 template <class Stream>
 class Session : public SessionBase {
 public:
     static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+    using TlsContext = std::function<ssl::context*()>;
 
-    Session(net::io_context& ioc, ssl::context* ctx, Url url)
-        : _resolver(ioc), _ws(makeStream(ioc, ctx)), _url(std::move(url)) {}
+    Session(net::io_context& ioc, TlsContext tls, Url url)
+        : _resolver(ioc), _tcp(ioc), _tlsContext(std::move(tls)), _url(std::move(url)) {}
 
     void start() override {
         auto self = shared();
@@ -83,8 +88,9 @@ public:
         _closing = true;
         if (!_open) {
             _resolver.cancel();
-            beast::get_lowest_layer(_ws).cancel();
-            beast::get_lowest_layer(_ws).close();
+            beast::tcp_stream& layer = _ws ? beast::get_lowest_layer(*_ws) : _tcp;
+            layer.cancel();
+            layer.close();
             return;
         }
         if (!_writing) closeNow();
@@ -93,29 +99,31 @@ public:
 private:
     std::shared_ptr<Session> shared() { return std::static_pointer_cast<Session>(shared_from_this()); }
 
-    static websocket::stream<Stream> makeStream(net::io_context& ioc, ssl::context* ctx) {
-        if constexpr (kTls) return websocket::stream<Stream>(ioc, *ctx);
-        else return websocket::stream<Stream>(ioc);
-    }
-
     void onResolved(const tcp::resolver::results_type& results) {
         auto self = shared();
-        auto& layer = beast::get_lowest_layer(_ws);
-        layer.expires_after(std::chrono::seconds(10));
-        layer.async_connect(results, [self](beast::error_code ec, const tcp::endpoint&) {
+        _tcp.expires_after(std::chrono::seconds(10));
+        _tcp.async_connect(results, [self](beast::error_code ec, const tcp::endpoint&) {
             if (ec) return self->fail(ec, "connect");
+            if (self->_closing) return self->fail(net::error::operation_aborted, "connect");
             // Requests are small frames that must not wait for the previous one's
             // acknowledgement (Nagle's delay).
             beast::error_code ignored;
-            beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), ignored);
-            if constexpr (kTls) self->tlsHandshake();
-            else self->wsHandshake();
+            self->_tcp.socket().set_option(tcp::no_delay(true), ignored);
+            if constexpr (kTls) {
+                ssl::context* ctx = self->_tlsContext();
+                if (!ctx) return self->fail(net::error::no_protocol_option, "tls");
+                self->_ws.emplace(std::move(self->_tcp), *ctx);
+                self->tlsHandshake();
+            } else {
+                self->_ws.emplace(std::move(self->_tcp));
+                self->wsHandshake();
+            }
         });
     }
 
     void tlsHandshake() {
         if constexpr (kTls) {
-            auto& tls = _ws.next_layer();
+            auto& tls = _ws->next_layer();
             // Send the host name (SNI) and check the certificate is for it.
             if (!SSL_set_tlsext_host_name(tls.native_handle(), _url.host.c_str())) {
                 return fail(beast::error_code(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category()),
@@ -132,13 +140,13 @@ private:
     }
 
     void wsHandshake() {
-        beast::get_lowest_layer(_ws).expires_never();
-        _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-        _ws.auto_fragment(false);
+        beast::get_lowest_layer(*_ws).expires_never();
+        _ws->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        _ws->auto_fragment(false);
         std::string host = _url.host;
         if ((kTls && _url.port != "443") || (!kTls && _url.port != "80")) host += ":" + _url.port;
         auto self = shared();
-        _ws.async_handshake(host, _url.target, [self](beast::error_code ec) {
+        _ws->async_handshake(host, _url.target, [self](beast::error_code ec) {
             if (ec) return self->fail(ec, "websocket handshake");
             self->_open = true;
             if (self->_closing) return self->closeNow();
@@ -150,14 +158,14 @@ private:
 
     void readSome() {
         auto self = shared();
-        _ws.async_read_some(_buffer.prepare(64 * 1024), [self](beast::error_code ec, std::size_t n) {
+        _ws->async_read_some(_buffer.prepare(64 * 1024), [self](beast::error_code ec, std::size_t n) {
             if (ec) return self->fail(ec, "read");
             self->_buffer.commit(n);
             if (self->_buffer.size() > WebSocketClient::kMaxIncomingMessage) {
                 self->_oversize = true;
                 self->_buffer.consume(self->_buffer.size());
             }
-            if (self->_ws.is_message_done()) {
+            if (self->_ws->is_message_done()) {
                 if (self->_oversize) {
                     Debug::logWarning("Dropped a gateway message larger than 1 MiB");
                 } else if (self->listeners.onMessage) {
@@ -172,9 +180,9 @@ private:
 
     void writeNext() {
         _writing = true;
-        _ws.text(true);
+        _ws->text(true);
         auto self = shared();
-        _ws.async_write(net::buffer(_outbox.front()), [self](beast::error_code ec, std::size_t) {
+        _ws->async_write(net::buffer(_outbox.front()), [self](beast::error_code ec, std::size_t) {
             self->_writing = false;
             if (ec) return self->fail(ec, "write");
             self->_outbox.pop_front();
@@ -185,14 +193,16 @@ private:
 
     void closeNow() {
         auto self = shared();
-        _ws.async_close(websocket::close_code::normal, [self](beast::error_code ec) {
+        _ws->async_close(websocket::close_code::normal, [self](beast::error_code ec) {
             if (ec) self->fail(ec, "close");
             // The read loop sees the close and ends the session.
         });
     }
 
     tcp::resolver _resolver;
-    websocket::stream<Stream> _ws;
+    beast::tcp_stream _tcp;                       // until connected
+    std::optional<websocket::stream<Stream>> _ws;  // from then on
+    TlsContext _tlsContext;
     Url _url;
     beast::flat_buffer _buffer;
     std::deque<std::string> _outbox;
@@ -202,16 +212,7 @@ private:
 class BeastClient : public WebSocketClient {
 public:
     BeastClient(Url url, TlsOptions tls)
-        : _url(std::move(url)), _tls(ssl::context::tls_client), _work(net::make_work_guard(_ioc)) {
-        if (_url.secure()) {
-            _tls.set_default_verify_paths();
-            if (!tls.extraCaFile.empty()) {
-                beast::error_code ec;
-                _tls.load_verify_file(tls.extraCaFile, ec);
-                if (ec) Debug::logWarning("Cannot read the CA file " + tls.extraCaFile + ": " + ec.message());
-            }
-            _tls.set_verify_mode(ssl::verify_peer);
-        }
+        : _url(std::move(url)), _tlsOptions(std::move(tls)), _work(net::make_work_guard(_ioc)) {
         _thread = std::thread([this] { _ioc.run(); });
     }
 
@@ -238,8 +239,11 @@ public:
     void connect(WebSocketListeners listeners) override {
         net::post(_ioc, [this, l = std::move(listeners)]() mutable {
             if (_session) _session->abandon();
-            if (_url.secure()) _session = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(_ioc, &_tls, _url);
-            else _session = std::make_shared<Session<beast::tcp_stream>>(_ioc, nullptr, _url);
+            if (_url.secure())
+                _session = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                    _ioc, [this] { return tlsContext(); }, _url);
+            else
+                _session = std::make_shared<Session<beast::tcp_stream>>(_ioc, nullptr, _url);
             _session->listeners = std::move(l);
             _session->start();
         });
@@ -258,9 +262,30 @@ public:
     }
 
 private:
+    // The TLS set-up (the system's certificate store read and parsed) is made on the I/O
+    // thread when the first secure connection has its socket, and kept for later ones.
+    ssl::context* tlsContext() {
+        if (_tls) return &*_tls;
+        try {
+            _tls.emplace(ssl::context::tls_client);
+        } catch (const std::exception& e) {
+            Debug::logError(std::string("Cannot set up TLS: ") + e.what());
+            return nullptr;
+        }
+        _tls->set_default_verify_paths();
+        if (!_tlsOptions.extraCaFile.empty()) {
+            beast::error_code ec;
+            _tls->load_verify_file(_tlsOptions.extraCaFile, ec);
+            if (ec) Debug::logWarning("Cannot read the CA file " + _tlsOptions.extraCaFile + ": " + ec.message());
+        }
+        _tls->set_verify_mode(ssl::verify_peer);
+        return &*_tls;
+    }
+
     Url _url;
+    TlsOptions _tlsOptions;
     net::io_context _ioc;
-    ssl::context _tls;
+    std::optional<ssl::context> _tls;
     net::executor_work_guard<net::io_context::executor_type> _work;
     std::shared_ptr<SessionBase> _session;
     std::thread _thread;
