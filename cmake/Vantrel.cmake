@@ -16,6 +16,13 @@ elseif(VANTREL_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
 endif()
 
+# The release build gives every function and datum its own section and lets the linker drop
+# what nothing reaches: a smaller game binary, and fewer of its pages resident while it runs.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
+endif()
+
 # vantrel_library(<target> <dir> PUBLIC_DEPS ...): every .cpp under <dir> (not recursive
 # into tests) becomes one static library; an empty directory gives an interface target, so
 # a subsystem whose work has not started yet links as nothing.
