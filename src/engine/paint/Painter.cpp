@@ -234,6 +234,10 @@ glm::vec4 Painter::pixel(int x, int y) const {
 }
 
 std::shared_ptr<SpriteTexture> Painter::toTexture() const {
+    return std::make_shared<SpriteTexture>(_pw, _ph, toPixels());
+}
+
+std::vector<uint8_t> Painter::toPixels() const {
     std::vector<uint8_t> out(static_cast<size_t>(_pw) * _ph * 4);
     for (size_t i = 0; i < _pixels.size(); ++i) {
         glm::vec4 p = load(_pixels[i]);
@@ -244,7 +248,7 @@ std::shared_ptr<SpriteTexture> Painter::toTexture() const {
         out[i * 4 + 2] = Colors::toByte(rgb.b);
         out[i * 4 + 3] = Colors::toByte(a);
     }
-    return std::make_shared<SpriteTexture>(_pw, _ph, std::move(out));
+    return out;
 }
 
 SpritePtr Painter::toSprite(glm::vec2 pivot, float pixelsPerUnit, glm::vec4 border) const {

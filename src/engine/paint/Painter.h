@@ -112,6 +112,8 @@ public:
     // Results. The colour of a pixel (x, y) in device pixels from the top-left, straight alpha.
     glm::vec4 pixel(int x, int y) const;
     std::shared_ptr<SpriteTexture> toTexture() const;
+    // The picture as a texture's bytes: pixelWidth() x pixelHeight() RGBA, top row first.
+    std::vector<uint8_t> toPixels() const;
     // A sprite of this picture; its world size is width/height over pixelsPerUnit whatever
     // the Painter's scale. Prefer Sprite::fromRecipe for art that is drawn at many sizes.
     SpritePtr toSprite(glm::vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f,

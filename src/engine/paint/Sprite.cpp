@@ -67,10 +67,24 @@ std::shared_ptr<Sprite> Sprite::fromRecipe(glm::ivec2 pixelSize, Recipe recipe, 
     return s;
 }
 
-std::shared_ptr<SpriteTexture> Sprite::paintAt(int step) const {
+std::vector<uint8_t> Sprite::paintPixels(int step, glm::ivec2& size) const {
     Painter p(static_cast<int>(_rect.width), static_cast<int>(_rect.height), scaleOfStep(step));
     _recipe(p);
-    return p.toTexture();
+    size = {p.pixelWidth(), p.pixelHeight()};
+    return p.toPixels();
+}
+
+std::shared_ptr<SpriteTexture> Sprite::paintAt(int step) const {
+    glm::ivec2 size;
+    std::vector<uint8_t> pixels = paintPixels(step, size);
+    auto tex = std::make_shared<SpriteTexture>(size.x, size.y, std::move(pixels));
+    // The recipe paints the same picture again should a renderer have let the pixels go.
+    tex->setRepaint([sprite = weak_from_this(), step]() -> std::vector<uint8_t> {
+        glm::ivec2 ignored;
+        auto s = sprite.lock();
+        return s ? s->paintPixels(step, ignored) : std::vector<uint8_t>();
+    });
+    return tex;
 }
 
 void Sprite::keepPainting(int step, std::shared_ptr<SpriteTexture> texture) const {

@@ -96,6 +96,7 @@ private:
     // The painting at `step`, made now if missing; null when a batch on this thread lists it.
     std::shared_ptr<SpriteTexture> paintedAt(int step, bool mayDefer) const;
     std::shared_ptr<SpriteTexture> paintAt(int step) const;
+    std::vector<uint8_t> paintPixels(int step, glm::ivec2& size) const;
     void keepPainting(int step, std::shared_ptr<SpriteTexture> texture) const;
 
     std::shared_ptr<SpriteTexture> _texture;  // pixel sprites

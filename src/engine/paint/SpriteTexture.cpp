@@ -44,15 +44,48 @@ SpriteTexture::SpriteTexture(int width, int height, std::vector<uint8_t> rgba)
     _pixels.resize(static_cast<size_t>(_width) * _height * 4, 0);
 }
 
+const std::vector<uint8_t>& SpriteTexture::pixels() const {
+    std::lock_guard<std::mutex> lock(_pixelsMutex);
+    if (_released) {
+        std::vector<uint8_t> rgba = _repaint ? _repaint() : std::vector<uint8_t>();
+        rgba.resize(static_cast<size_t>(_width) * _height * 4, 0);
+        _pixels = std::move(rgba);
+        _released = false;
+        _repaint = nullptr;  // kept from now on
+    }
+    return _pixels;
+}
+
+void SpriteTexture::setRepaint(Repaint repaint) {
+    std::lock_guard<std::mutex> lock(_pixelsMutex);
+    _repaint = std::move(repaint);
+}
+
+bool SpriteTexture::releasePixels() const {
+    std::lock_guard<std::mutex> lock(_pixelsMutex);
+    if (_released || !_repaint) return false;
+    std::vector<uint8_t>().swap(_pixels);
+    _released = true;
+    return true;
+}
+
+bool SpriteTexture::pixelsReleased() const {
+    std::lock_guard<std::mutex> lock(_pixelsMutex);
+    return _released;
+}
+
 glm::vec4 SpriteTexture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return glm::vec4(0.0f);
-    const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    const uint8_t* p = &pixels()[(static_cast<size_t>(y) * _width + x) * 4];
     return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
 bool SpriteTexture::replacePixels(std::vector<uint8_t>&& rgba) {
-    if (rgba.size() != _pixels.size()) return false;
+    if (rgba.size() != static_cast<size_t>(_width) * _height * 4) return false;
+    std::lock_guard<std::mutex> lock(_pixelsMutex);
     _pixels.swap(rgba);
+    _released = false;
+    _repaint = nullptr;
     _levels.clear();
     ++_revision;
     return true;

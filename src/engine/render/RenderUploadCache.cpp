@@ -10,6 +10,13 @@
 
 namespace vantrel {
 
+RenderUploadCache::RenderUploadCache(SDL_Renderer* renderer) : _renderer(renderer) {
+    // A software renderer's textures are plain memory it blends from, and its contexts bake
+    // scaled copies from the sprite's own pixels: those stay.
+    SDL_RendererInfo info{};
+    _releaseUploaded = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 RenderUploadCache::~RenderUploadCache() {
     for (auto& [id, u] : _uploads) {
         SDL_DestroyTexture(u.texture);
@@ -56,6 +63,7 @@ SDL_Texture* RenderUploadCache::get(const SpriteTexture& tex, uint64_t frame) {
     if (!t) return nullptr;
     upload(t, tex);
     _uploads[tex.id()] = Upload{t, frame, tex.revision(), nullptr};
+    if (_releaseUploaded) tex.releasePixels();
     return t;
 }
 

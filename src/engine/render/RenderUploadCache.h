@@ -4,6 +4,8 @@
 // pixels were replaced (a new revision) is uploaded again into a second SDL texture, and the
 // two take turns: the draw then names another texture than the frame before (so a retained
 // window sees the change), and neither is freed while the previous frame may refer to it.
+// On a GPU renderer, whose textures are its own copies, a texture that can paint its pixels
+// again gives them up once uploaded.
 
 #include <cstdint>
 #include <unordered_map>
@@ -19,7 +21,7 @@ class RenderUploadCache {
 public:
     static constexpr uint64_t kKeepUnusedFrames = 120;
 
-    explicit RenderUploadCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    explicit RenderUploadCache(SDL_Renderer* renderer);
     ~RenderUploadCache();
     RenderUploadCache(const RenderUploadCache&) = delete;
     RenderUploadCache& operator=(const RenderUploadCache&) = delete;
@@ -40,6 +42,7 @@ private:
     SDL_Texture* make(const SpriteTexture& texture);
     static void upload(SDL_Texture* target, const SpriteTexture& texture);
     SDL_Renderer* _renderer;
+    bool _releaseUploaded = false;  // a GPU renderer
     std::unordered_map<uint64_t, Upload> _uploads;  // by SpriteTexture::id()
 };
 
