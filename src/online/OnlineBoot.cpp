@@ -31,13 +31,16 @@ void wireDataAndOnlineBoot() {
         return me ? me->raw() : Value::object();
     };
     Gateway::OnBeforeClose() = [] { BigData::LogSessionEnd(); };
-    // While boot waits for the server's answer on an open connection, a headless run's clock
-    // keeps to the real one, so the answer can arrive before the boot's time-out as on a device.
-    // Without an open connection (no endpoint answers, or none is reachable) time runs free, so
-    // the time-outs keep their exact simulated timing.
+    // While boot waits for the server, on its first connection attempt or for the answer on an
+    // open connection, a headless run's clock keeps to the real one, so the connection and the
+    // answer can come before the boot's time-out as on a device (a busy machine takes a while
+    // to connect even on loopback). Once an attempt has failed (no endpoint answers, or none is
+    // reachable) time runs free, so the time-outs keep their exact simulated timing.
     HeadlessBackend::SetRealTimePacing([] {
         if (BootStrap::Threads() == 0 || BootStrap::GatewayThreadEnded()) return false;
-        return Gateway::Status() == ConnectionStatus::Connected;
+        ConnectionStatus status = Gateway::Status();
+        return status == ConnectionStatus::Connected ||
+               (status == ConnectionStatus::Connecting && Gateway::Failures() == 0);
     });
 
     auto& s = BootStrap::services();

@@ -21,6 +21,10 @@
 
 using namespace vantrel;
 
+// The sanitizer build's leak checker: SDL's video start on X11 asks D-Bus for a session bus,
+// and libdbus keeps what it allocated for that without a reference when there is none.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 SpritePtr ring() {
@@ -97,7 +101,8 @@ TEST(GpuTextureTest, AnUploadedPaintingLetsItsPixelsGoAndIsPaintedAgainWhenNeede
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up to the end of the process: quitting it unloads the GL driver, whose
+    // never-freed allocations the sanitizer build's leak checker would then report as ours.
 #endif
 }
 
