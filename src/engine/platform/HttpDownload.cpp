@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t kErrorSize = 256;
 
-// The module from the build's folder, or else beside the executable; `why` says, for the one
+// The module beside the executable (an installed game), or else from the build's folder; `why` says, for the one
 // log line, every place tried and why it failed.
 const VantrelHttpTransferApi* loadModule(std::string& why) {
     const VantrelHttpTransferApi* api = nullptr;
@@ -25,7 +25,7 @@ const VantrelHttpTransferApi* loadModule(std::string& why) {
         api = reinterpret_cast<VantrelHttpTransferEntry>(entry)();
         return api && api->version == VANTREL_HTTP_TRANSFER_API_VERSION;
     };
-    const std::vector<std::string> paths{VANTREL_HTTP_TRANSFER_PATH, besideExecutable(VANTREL_HTTP_TRANSFER_FILE)};
+    const std::vector<std::string> paths{besideExecutable(VANTREL_HTTP_TRANSFER_FILE), VANTREL_HTTP_TRANSFER_PATH};
     return loadModuleEntry(paths, VANTREL_HTTP_TRANSFER_ENTRY, "an HTTP transfer module", accept, why) ? api : nullptr;
 }
 

@@ -18,14 +18,14 @@ namespace {
 
 constexpr size_t kErrorSize = 256;
 
-// The codec module from the build's folder, or else beside the executable.
+// The codec module beside the executable (an installed game), or else from the build's folder.
 const VantrelVideoCodecApi* loadModule(std::string& why) {
     const VantrelVideoCodecApi* api = nullptr;
     auto accept = [&api](void* entry) {
         api = reinterpret_cast<VantrelVideoCodecEntry>(entry)();
         return api && api->version == VANTREL_VIDEO_CODEC_API_VERSION;
     };
-    const std::vector<std::string> paths{VANTREL_VIDEO_CODEC_PATH, besideExecutable(VANTREL_VIDEO_CODEC_FILE)};
+    const std::vector<std::string> paths{besideExecutable(VANTREL_VIDEO_CODEC_FILE), VANTREL_VIDEO_CODEC_PATH};
     return loadModuleEntry(paths, VANTREL_VIDEO_CODEC_ENTRY, "a video codec", accept, why) ? api : nullptr;
 }
 

@@ -18,12 +18,12 @@ TEST(HttpDownloadWithoutModule, EveryFetchFailsWithTheReasonLoggedOnce) {
         EXPECT_EQ(got.status, 0);
         EXPECT_TRUE(got.bytes.empty());
         EXPECT_NE(got.error.find("no HTTP client"), std::string::npos) << got.error;
-        // Both places looked in are named: the build's folder and beside the executable.
+        // Both places looked in are named, in order: beside the executable, then the build's folder.
         const std::string file = "/libvantrel_http_transfer_absent.so";
-        const std::string inBuild = "/absent" + file;
-        size_t first = got.error.find(inBuild);
+        const std::string beside = "/tests" + file, inBuild = "/absent" + file;
+        size_t first = got.error.find(beside);
         ASSERT_NE(first, std::string::npos) << got.error;
-        EXPECT_NE(got.error.find(file, first + inBuild.size()), std::string::npos) << got.error;
+        EXPECT_NE(got.error.find(inBuild, first + beside.size()), std::string::npos) << got.error;
     }
     EXPECT_EQ(log.count("Downloads are off: no HTTP transfer module", LogType::Error), 1);
 }
