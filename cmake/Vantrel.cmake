@@ -15,6 +15,11 @@ elseif(VANTREL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# A fuzz build instruments the game's libraries with the sanitizers (fuzz/CMakeLists.txt), so
+# every program linking them (the game, the tools) needs the sanitizer runtimes too.
+if(VANTREL_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 # The release build gives every function and datum its own section and lets the linker drop
 # what nothing reaches: a smaller game binary, and fewer of its pages resident while it runs.
