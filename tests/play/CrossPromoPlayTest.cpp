@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,15 @@ int eventsNamed(const std::string& dataDir, const std::string& name) {
 
 TEST(CrossPromoPlay, TheSettingsCardShowsAnotherGamesVideo) {
     TempDir data;
-    // The promotion video as if downloaded before (the game plays offline here).
-    std::string cache = DownloadCache::fileFor(data.path() + "/videoCache/", "/video/promo.webm");
-    std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
-    std::ofstream(cache, std::ios::binary) << tinyVideo(30);
+    // Each other game's promotion video as if downloaded before (the game plays offline here).
+    const std::map<std::string, std::string> clipOf = {{"Pebble Harbor", "/video/promo-pebbleharbor.webm"},
+                                                       {"Skyward Bakery", "/video/promo-skywardbakery.webm"},
+                                                       {"Moss & Mortar", "/video/promo-mossandmortar.webm"}};
+    for (const auto& [game, url] : clipOf) {
+        std::string cache = DownloadCache::fileFor(data.path() + "/videoCache/", url);
+        std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
+        std::ofstream(cache, std::ios::binary) << tinyVideo(30);
+    }
 
     // A first start in a zone without the privacy prompt, the tutorial marked as seen.
     auto args = [](const TempDir& dir, const std::vector<std::string>& more) { return freshStartArgs(dir.path(), {}, more); };
@@ -75,7 +81,8 @@ TEST(CrossPromoPlay, TheSettingsCardShowsAnotherGamesVideo) {
     EXPECT_TRUE(inside(*video, *frame)) << "the playing video sits in its frame, not parked";
     EXPECT_GT(video->size.x, 200.0f);
     std::string name = textNamed(dump, "GameName");
-    EXPECT_TRUE(name == "Pebble Harbor" || name == "Skyward Bakery" || name == "Moss & Mortar") << name;
+    ASSERT_TRUE(clipOf.count(name)) << name;
     EXPECT_EQ(eventsNamed(data.path(), "CrossPromoPlay"), 1);
-    EXPECT_NE(game.log().find("Video /video/promo.webm ready"), std::string::npos) << game.log();
+    EXPECT_NE(game.log().find("Video " + clipOf.at(name) + " ready"), std::string::npos) << "the game's own clip\n"
+                                                                                         << game.log();
 }

@@ -14,9 +14,22 @@
 
 using namespace vantrel;
 
-namespace {
+const PromoLook* PromoLook::of(std::string_view product) {
+    static const PromoLook looks[] = {
+        {"vantrel", "VANTREL", "Merge. Idle. Grow.", ArtPaths::kBackgroundSunset, 5, Colors::hex(0xFFD166)},
+        {"pebbleharbor", "PEBBLE HARBOR", "Stack the stones, fill the bay.", ArtPaths::kBackgroundMeadow, 9,
+         Colors::hex(0x7FD8F2)},
+        {"skywardbakery", "SKYWARD BAKERY", "Bake above the clouds.", ArtPaths::kBackgroundSunset, 13,
+         Colors::hex(0xFFA8C5)},
+        {"mossandmortar", "MOSS & MORTAR", "Grow a garden of stone.", ArtPaths::kBackgroundNight, 17,
+         Colors::hex(0x9BE27A)},
+    };
+    for (const PromoLook& look : looks)
+        if (look.product == product) return &look;
+    return nullptr;
+}
 
-constexpr int kFromLevel = 5;
+namespace {
 
 RectTransform* element(Transform* parent, const char* name, glm::vec2 anchor, glm::vec2 size) {
     GameObject* go = Engine::instance().scene().createUIObject(name, parent);
@@ -64,27 +77,28 @@ void setScale(Image* image, float s) { image->transform().setLocalScale(glm::vec
 
 }  // namespace
 
-PromoScene::PromoScene(glm::ivec2 size) : _size(size) {
+PromoScene::PromoScene(glm::ivec2 size, const PromoLook& look) : _size(size) {
     Scene& scene = Engine::instance().scene();
     GameObject* root = scene.createUIObject("PromoCanvas");
     root->addComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceOverlay;
     Transform* t = &root->transform();
 
-    auto* back = picture(t, "Background", ArtPaths::kBackgroundSunset, {0.5f, 0.5f}, {0, 0});
+    auto* back = picture(t, "Background", look.background, {0.5f, 0.5f}, {0, 0});
     back->preserveAspect = false;
     back->rectTransform()->anchorMin = {0, 0};
     back->rectTransform()->anchorMax = {1, 1};
 
     float item = _size.y * 0.42f;
-    _left = picture(t, "Left", ArtPaths::loot(kFromLevel), {0.5f, 0.36f}, {item, item});
-    _right = picture(t, "Right", ArtPaths::loot(kFromLevel), {0.5f, 0.36f}, {item, item});
-    _merged = picture(t, "Merged", ArtPaths::loot(kFromLevel + 1), {0.5f, 0.36f}, {item * 1.15f, item * 1.15f});
+    _left = picture(t, "Left", ArtPaths::loot(look.fromLevel), {0.5f, 0.36f}, {item, item});
+    _right = picture(t, "Right", ArtPaths::loot(look.fromLevel), {0.5f, 0.36f}, {item, item});
+    _merged = picture(t, "Merged", ArtPaths::loot(look.fromLevel + 1), {0.5f, 0.36f}, {item * 1.15f, item * 1.15f});
     for (int i = 0; i < 6; ++i)
         _coins[i] = picture(t, "Coin", ArtPaths::kIconCoin, {0.5f, 0.36f}, {_size.y * 0.1f, _size.y * 0.1f});
-    _title = caption(t, "Title", "VANTREL", _size.y * 0.16f, {0.5f, 0.84f}, {_size.x, _size.y * 0.22f},
-                     Colors::hex(0xFFD166));
-    _tagline = caption(t, "Tagline", "Merge. Idle. Grow.", _size.y * 0.075f, {0.5f, 0.68f},
-                       {_size.x, _size.y * 0.12f}, Colors::white);
+    // A long title is set smaller, so that it keeps a margin on both sides.
+    float titleSize = std::min(_size.y * 0.16f, _size.x * 1.1f / static_cast<float>(std::max<size_t>(1, look.title.size())));
+    _title = caption(t, "Title", look.title, titleSize, {0.5f, 0.84f}, {_size.x, _size.y * 0.22f}, look.titleColor);
+    _tagline = caption(t, "Tagline", look.tagline, _size.y * 0.075f, {0.5f, 0.68f}, {_size.x, _size.y * 0.12f},
+                       Colors::white);
 }
 
 void PromoScene::pose(float phase) {

@@ -1,7 +1,9 @@
 // promoclip renders the promotion clip of the game from its own art into a WebM file:
 //
-//   promoclip OUT.webm [--size 540x300] [--fps 30] [--seconds 3] [--codec vp8|vp9]
+//   promoclip OUT.webm [--size 540x300] [--fps 30] [--seconds 3] [--codec vp8|vp9] [--product NAME]
 //
+// NAME is the promoted game's product (vantrel, pebbleharbor, skywardbakery, mossandmortar);
+// each has its own title, tagline, background and loot.
 // The art is drawn by the engine's offscreen renderer frame by frame on a headless engine, so
 // the clip is the same on every machine and no video needs to be kept in the repository.
 
@@ -22,7 +24,8 @@ using namespace vantrel;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: promoclip OUT.webm [--size WxH] [--fps N] [--seconds S] [--codec vp8|vp9]\n");
+    std::fprintf(stderr,
+                 "usage: promoclip OUT.webm [--size WxH] [--fps N] [--seconds S] [--codec vp8|vp9] [--product NAME]\n");
     return 2;
 }
 
@@ -35,12 +38,14 @@ int main(int argc, char** argv) {
     int fps = 30;
     double seconds = 3;
     std::string codec = "vp8";
+    const PromoLook* look = PromoLook::of("vantrel");
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string key = argv[i], value = argv[i + 1];
         if (key == "--size" && std::sscanf(value.c_str(), "%dx%d", &size.x, &size.y) == 2) continue;
         if (key == "--fps" && (fps = std::atoi(value.c_str())) > 0) continue;
         if (key == "--seconds" && (seconds = std::atof(value.c_str())) > 0) continue;
         if (key == "--codec" && (value == "vp8" || value == "vp9") && !(codec = value).empty()) continue;
+        if (key == "--product" && (look = PromoLook::of(value))) continue;
         return usage();
     }
     if (size.x < 16 || size.y < 16 || size.x > 8192 || size.y > 8192 || size.x % 2 || size.y % 2 || fps > 120)
@@ -51,7 +56,7 @@ int main(int argc, char** argv) {
     backend->setScreenSize(size);
     Engine::instance().setBackend(std::move(backend));
     registerArt();
-    PromoScene scene(size);
+    PromoScene scene(size, *look);
     OffscreenRenderer renderer(size);
     if (!renderer.ok()) {
         std::fprintf(stderr, "promoclip: no offscreen renderer\n");
