@@ -95,7 +95,8 @@ PromoScene::PromoScene(glm::ivec2 size, const PromoLook& look) : _size(size) {
     for (int i = 0; i < 6; ++i)
         _coins[i] = picture(t, "Coin", ArtPaths::kIconCoin, {0.5f, 0.36f}, {_size.y * 0.1f, _size.y * 0.1f});
     // A long title is set smaller, so that it keeps a margin on both sides.
-    float titleSize = std::min(_size.y * 0.16f, _size.x * 1.1f / static_cast<float>(std::max<size_t>(1, look.title.size())));
+    const float letters = static_cast<float>(std::max<size_t>(1, look.title.size()));
+    const float titleSize = std::min(_size.y * 0.16f, _size.x * 1.1f / letters);
     _title = caption(t, "Title", look.title, titleSize, {0.5f, 0.84f}, {_size.x, _size.y * 0.22f}, look.titleColor);
     _tagline = caption(t, "Tagline", look.tagline, _size.y * 0.075f, {0.5f, 0.68f}, {_size.x, _size.y * 0.12f},
                        Colors::white);
