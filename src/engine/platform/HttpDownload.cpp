@@ -17,8 +17,8 @@ namespace {
 
 constexpr size_t kErrorSize = 256;
 
-// The module beside the executable (an installed game), or else from the build's folder; `why` says, for the one
-// log line, every place tried and why it failed.
+// The module beside the executable (an installed game), or else from the build's folder; `why`
+// says, for the one log line, every place tried and why it failed.
 const VantrelHttpTransferApi* loadModule(std::string& why) {
     const VantrelHttpTransferApi* api = nullptr;
     auto accept = [&api](void* entry) {

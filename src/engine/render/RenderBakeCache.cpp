@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/SoftwareRenderer.h"
+
 namespace vantrel {
 
 RenderBakeCache::~RenderBakeCache() {
@@ -57,8 +59,7 @@ SDL_Texture* RenderBakeCache::get(const Key& key, const std::function<void(uint3
 
 bool RenderBakeCache::paintsInPlace() {
     if (_inPlace < 0) {
-        SDL_RendererInfo info{};
-        _inPlace = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
+        _inPlace = isSoftwareRenderer(_renderer) ? 1 : 0;
     }
     return _inPlace == 1;
 }

@@ -10,6 +10,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/RenderQuadBounds.h"
 #include "engine/render/RenderResample.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/TextGlyphCache.h"
 
 namespace vantrel {
@@ -23,8 +24,7 @@ constexpr glm::u8vec4 kWhite{255, 255, 255, 255};
 }  // namespace
 
 RenderContext::RenderContext(SDL_Renderer* renderer) : _renderer(renderer), _uploads(renderer), _bakes(renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _software = isSoftwareRenderer(renderer);
 }
 
 RenderContext::~RenderContext() {

@@ -7,14 +7,14 @@
 
 #include "engine/platform/Log.h"
 #include "engine/paint/SpriteTexture.h"
+#include "engine/render/SoftwareRenderer.h"
 
 namespace vantrel {
 
 RenderUploadCache::RenderUploadCache(SDL_Renderer* renderer) : _renderer(renderer) {
     // A software renderer's textures are plain memory it blends from, and its contexts bake
     // scaled copies from the sprite's own pixels: those stay.
-    SDL_RendererInfo info{};
-    _releaseUploaded = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+    _releaseUploaded = renderer && !isSoftwareRenderer(renderer);
 }
 
 RenderUploadCache::~RenderUploadCache() {
