@@ -15,7 +15,8 @@ PACKAGES=(build-essential cmake ninja-build ccache clang libclang-rt-14-dev
   libtweeny-dev libcli11-dev libspdlog-dev libfmt-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libx11-dev openssl libvorbis-dev faketime
   tzdata libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  python3 imagemagick)
+  python3 imagemagick
+  postgresql libpq-dev haproxy chromium fonts-noto-core fonts-noto-cjk libjs-dygraphs)
 
 install_missing() {
   local missing=()
