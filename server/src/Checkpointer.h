@@ -21,8 +21,13 @@ public:
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
-    // Asks for a checkpoint soon; cheap, from any thread.
+    // Asks for a checkpoint soon; cheap, from any thread. The thread then goes on copying, with
+    // growing pauses, until the whole log is in the database file, even when no further request
+    // comes (the tail of a burst of writes).
     void request();
+    // Blocks until everything in the log as of the last request is copied into the database
+    // file (or the checkpointer stops).
+    void waitUntilCopied();
     // Ends the thread (a checkpoint under way finishes first) and closes the connection.
     void stop();
 
@@ -32,7 +37,10 @@ private:
     std::unique_ptr<Database> _db;
     std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _copied;
     bool _requested = false;
+    bool _behind = false;   // the last checkpoint left frames in the log
+    bool _working = false;  // a checkpoint is under way
     bool _stopping = false;
     std::thread _thread;
 };

@@ -124,6 +124,11 @@ void Store::close() {
     if (_checkpointer) _checkpointer->stop();
 }
 
+void Store::waitUntilLogCopied() {
+    flush();
+    _checkpointer->waitUntilCopied();
+}
+
 StoreStats Store::stats() const {
     StoreStats s;
     s.stored = _stored.load();
@@ -154,6 +159,14 @@ void Store::writerLoop() {
         }
         for (auto& wake : wakes) wake();
         bool ok = writeBatch(batch);
+        // A burst has ended: the rest of the log, however short, is copied into the database
+        // file now rather than at the next write, which may not come for hours.
+        bool idle;
+        {
+            std::lock_guard lock(_mutex);
+            idle = _queue.empty();
+        }
+        if (ok && idle && _logFrames > 0) _checkpointer->request();
         {
             std::lock_guard lock(_mutex);
             _doneSeq += batch.size();

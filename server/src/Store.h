@@ -59,6 +59,9 @@ public:
 
     // Blocks until every record queued before the call is written (or given up).
     void flush();
+    // Blocks until every record queued before the call is written and copied from the
+    // write-ahead log into the database file.
+    void waitUntilLogCopied();
     // Writes everything still queued and stops the writer; later submits return Closed.
     void close();
 

@@ -237,34 +237,35 @@ TEST_F(StoreTest, ReportEscapesEveryControlAndDirectionOverrideAndCutsWholeChara
 }
 
 // The write-ahead log is copied back into the database file by the checkpoint thread while the
-// server keeps writing: the file holds the rows long before the store closes (the writer's own
-// copy waits for a log of 256 MiB).
-TEST_F(StoreTest, TheLogIsCopiedIntoTheDatabaseWhileWritingGoesOn) {
-    auto o = options(5ms);
-    o.maxBatch = 500;
-    Store store(o);
+// server keeps writing, and once a burst ends the rest of it too, however short: the file holds
+// the rows long before the store closes (the writer's own copy waits for a log of 256 MiB). The
+// short burst stays under the length at which a busy writer asks for a copy.
+TEST_F(StoreTest, TheLogIsCopiedIntoTheDatabaseDuringAndAfterABurst) {
+    struct Case {
+        int events;
+        std::uintmax_t leastFileSize;
+    };
+    const Case cases[] = {{40000, 8u << 20}, {1500, 300u << 10}};  // about 10 MB; about 400 KB
     const std::string padding(200, 'x');
-    constexpr int kEvents = 40000;  // about 10 MB of rows, thousands of log pages
-    for (int i = 0; i < kEvents; ++i) {
-        EventRecord e = event("Tick", "u", i);
-        e.body = "{\"_seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}";
-        while (store.submit(std::move(e)) == Store::Submit::Full) {
-            store.flush();
-            e = event("Tick", "u", i);
-            e.body = "{\"_seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events);
+        auto o = options(5ms);
+        o.path = path + "." + std::to_string(c.events);
+        o.maxBatch = 500;
+        Store store(o);
+        for (int i = 0; i < c.events; ++i) {
+            auto make = [&] {
+                EventRecord e = event("Tick", "u", i);
+                e.body = "{\"_seq\":" + std::to_string(i) + ",\"pad\":\"" + padding + "\"}";
+                return e;
+            };
+            while (store.submit(make()) == Store::Submit::Full) store.flush();
         }
+        store.waitUntilLogCopied();
+        EXPECT_GE(std::filesystem::file_size(o.path), c.leastFileSize) << "the rows stayed in the log";
+        EXPECT_EQ(count(o.path, "SELECT COUNT(*) FROM events"), c.events);
+        store.close();
     }
-    store.flush();
-    namespace fs = std::filesystem;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    std::uintmax_t dbSize = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        dbSize = fs::file_size(path);
-        if (dbSize >= 8u << 20) break;
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_GE(dbSize, 8u << 20) << "the rows stayed in the log";
-    EXPECT_EQ(count(path, "SELECT COUNT(*) FROM events"), kEvents);
 }
 
 }  // namespace
