@@ -4,11 +4,29 @@
 set(VANTREL_ENGINE_LAYERS scene platform physics paint render text anim audio ui video
   CACHE INTERNAL "Rooms of src/engine from the bottom to the top")
 
-set(_vantrel_engine_below nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt SDL2::SDL2 SDL2_ttf::SDL2_ttf
+# Each room links the rooms it includes, no more (the link_direction test holds it to that);
+# the libraries from outside come in with the bottom room.
+set(_vantrel_engine_outside nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt SDL2::SDL2 SDL2_ttf::SDL2_ttf
   SDL2_image::SDL2_image OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS})
+set(_vantrel_room_deps_scene ${_vantrel_engine_outside})
+set(_vantrel_room_deps_platform scene)
+set(_vantrel_room_deps_physics scene)
+set(_vantrel_room_deps_paint platform)
+set(_vantrel_room_deps_render scene platform physics paint)
+set(_vantrel_room_deps_text scene paint render)
+set(_vantrel_room_deps_anim scene platform render)
+set(_vantrel_room_deps_audio scene platform)
+set(_vantrel_room_deps_ui scene platform paint render text anim)
+set(_vantrel_room_deps_video scene platform paint ui)
+set(_vantrel_engine_below "")
 foreach(room IN LISTS VANTREL_ENGINE_LAYERS)
-  vantrel_library(vantrel_engine_${room} src/engine/${room} PUBLIC_DEPS ${_vantrel_engine_below})
-  set(_vantrel_engine_below vantrel_engine_${room})
+  if(room STREQUAL "scene")
+    set(_deps ${_vantrel_room_deps_scene})
+  else()
+    list(TRANSFORM _vantrel_room_deps_${room} PREPEND vantrel_engine_ OUTPUT_VARIABLE _deps)
+  endif()
+  vantrel_library(vantrel_engine_${room} src/engine/${room} PUBLIC_DEPS ${_deps})
+  list(APPEND _vantrel_engine_below vantrel_engine_${room})
 endforeach()
 # Downloads (platform/HttpDownload) speak HTTP through libcurl, which pulls in some twenty
 # shared libraries. Its code (platform/http/) is built as a module, vantrel_http_transfer, that
