@@ -4,6 +4,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "ui/SceneHelpers.h"
 
 namespace vantrel {
@@ -32,9 +33,9 @@ glm::vec2 BaseTouchManager::Touch::updateDeltaInches() const {
 }
 
 bool BaseTouchManager::IsPointerOverUI() {
-    if (Input::isPointerOverUI()) return true;
+    if (EventSystem::isPointerOverUI()) return true;
     for (const vantrel::Touch& t : Input::touches())
-        if (Input::isPointerOverUI(t.fingerId)) return true;
+        if (EventSystem::isPointerOverUI(t.fingerId)) return true;
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InterfaceTweens.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Settings.h"
 #include "gameplay/GameplayEvents.h"

@@ -9,6 +9,7 @@
 #include "engine/text/TextMesh.h"
 #include "engine/anim/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InterfaceTweens.h"
 #include "engine/ui/Text.h"
 
 namespace vantrel {

@@ -8,6 +8,7 @@
 #include "engine/anim/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InterfaceTweens.h"
 #include "engine/ui/Text.h"
 #include "support/TestSupport.h"
 

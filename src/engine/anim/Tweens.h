@@ -17,10 +17,7 @@
 namespace vantrel {
 
 class Camera;
-class CanvasGroup;
-class Graphic;
 class RectTransform;
-class Text;
 class Transform;
 
 namespace Tweens {
@@ -65,10 +62,6 @@ TweenPtr fade(std::function<float()> get, std::function<void(float)> set, float 
               const SceneThing* target);
 TweenPtr fontSize(std::function<float()> get, std::function<void(float)> set, float end, float duration,
                   const SceneThing* target);
-// The same for the interface toolkit: a group's alpha, a graphic's colour alpha, a text's size.
-TweenPtr fade(CanvasGroup& group, float end, float duration);
-TweenPtr fade(Graphic& graphic, float end, float duration);
-TweenPtr fontSize(Text& text, float end, float duration);
 
 // Shakes (see TweenShake.h). Rotation strength is in degrees about each axis.
 std::shared_ptr<ShakeTween> shakePosition(Transform& t, float duration, glm::vec3 strength, float vibrato = 10,

@@ -37,6 +37,4 @@ bool Input::getKeyDown(KeyCode key) {
     return std::find(_state.keysDown.begin(), _state.keysDown.end(), key) != _state.keysDown.end();
 }
 
-// isPointerOverUI is the interface toolkit's question: ui/PointerOverUI.cpp answers it.
-
 }  // namespace vantrel

@@ -60,11 +60,6 @@ public:
     static bool touchSupported() { return _touchSupported; }
     static void setTouchSupported(bool s) { _touchSupported = s; }
 
-    // Whether the pointer (the mouse, or any touch) is over an interface element that catches
-    // it; with a finger id, that touch only. Answered by the interface's event system.
-    static bool isPointerOverUI();
-    static bool isPointerOverUI(int fingerId);
-
     static InputState& state() { return _state; }
     // Back to no touches, no buttons (test fixtures).
     static void reset() { _state = InputState{}; }

@@ -1,7 +1,5 @@
-// The tweens of interface elements declared in anim/Tweens.h: they read and write fields of
-// the toolkit, so they are defined here, above both the tweens and the toolkit.
+#include "engine/ui/InterfaceTweens.h"
 
-#include "engine/anim/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"

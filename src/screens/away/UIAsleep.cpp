@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InterfaceTweens.h"
 #include "gameplay/SleepManager.h"
 #include "ui/SceneHelpers.h"
 

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InterfaceTweens.h"
 #include "gamedata/Settings.h"
 #include "gameplay/Coins.h"
 #include "gameplay/LootManager.h"

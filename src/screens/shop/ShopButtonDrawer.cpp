@@ -4,6 +4,7 @@
 #include "engine/anim/Tweens.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InterfaceTweens.h"
 #include "gamedata/Settings.h"
 
 namespace vantrel {
