@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../tests/e2e/config_reset.h"
+#include "e2e/config_reset.h"
 #include "app/App.h"
 #include "core/Game.h"
 #include "engine/Engine.h"

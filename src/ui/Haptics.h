@@ -28,11 +28,4 @@ public:
     void play(HapticTypes) override {}
 };
 
-// Keeps every request, for tests.
-class RecordingHaptics : public Haptics {
-public:
-    void play(HapticTypes type) override { calls.push_back(type); }
-    std::vector<HapticTypes> calls;
-};
-
 }  // namespace vantrel

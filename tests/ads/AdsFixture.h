@@ -10,6 +10,7 @@
 #include "gamedata/Settings.h"
 #include "online/Gateway.h"
 #include "store/StoreFixture.h"
+#include "support/RecordingAnalytics.h"
 
 namespace vantrel::test {
 

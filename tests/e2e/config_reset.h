@@ -16,6 +16,7 @@
 #include "online/Gateway.h"
 #include "store/Schema.h"
 #include "store/Zorvane.h"
+#include "support/RecordingAnalytics.h"
 
 namespace vantrel::test {
 

@@ -24,6 +24,8 @@
 #include "store/User.h"
 #include "store/Zorvane.h"
 #include "support/GameBoot.h"
+#include "support/RecordingAnalytics.h"
+#include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
 #include "ui/Haptics.h"
 #include "ui/SceneHelpers.h"

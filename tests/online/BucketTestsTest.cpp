@@ -5,6 +5,7 @@
 #include "online/BucketTests.h"
 #include "online/Gateway.h"
 #include "store/StoreFixture.h"
+#include "support/RecordingAnalytics.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -13,6 +13,8 @@
 #include "engine/platform/SystemInfo.h"
 #include "online/OutsideServices.h"
 #include "gamedata/Settings.h"
+#include "support/RecordingAnalytics.h"
+#include "support/RecordingServices.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;

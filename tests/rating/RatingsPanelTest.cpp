@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "screens/rating/RatingsPanel.h"
 #include "screens/shop/UIShop.h"
+#include "support/RecordingAnalytics.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -20,6 +20,7 @@
 #include "screens/main/UIMain.h"
 #include "screens/promo/CrossPromoPick.h"
 #include "screens/promo/UICrossPromo.h"
+#include "support/RecordingAnalytics.h"
 #include "support/TestSupport.h"
 #include "support/TinyVideo.h"
 

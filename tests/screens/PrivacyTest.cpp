@@ -27,6 +27,8 @@
 #include "screens/privacy/PrivacyPanel.h"
 #include "screens/privacy/PrivacyPrompt.h"
 #include "store/User.h"
+#include "support/RecordingAnalytics.h"
+#include "support/RecordingServices.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;

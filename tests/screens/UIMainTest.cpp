@@ -20,6 +20,7 @@
 #include "screens/main/UIMain.h"
 #include "store/Schema.h"
 #include "store/User.h"
+#include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
 #include "ui/CanvasManager.h"
 #include "ui/Haptics.h"

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectLayout.h"
+#include "support/RecordingAnalytics.h"
 #include "tutorial/ITutorialStep.h"
 #include "ui/SceneHelpers.h"
 

@@ -6,6 +6,7 @@
 #include "engine/platform/Resources.h"
 #include "store/Schema.h"
 #include "store/User.h"
+#include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
 #include "ui/ABAnimation.h"
 #include "ui/SceneHelpers.h"

@@ -28,15 +28,4 @@ public:
     std::string version() const override { return "jsonl-1"; }
 };
 
-class RecordingAnalytics : public AnalyticsService {
-public:
-    struct Entry {
-        std::string name;
-        Value fields;
-    };
-    void customEvent(const std::string& name, const Value& fields) override { entries.push_back({name, fields}); }
-    std::string version() const override { return "recording"; }
-    std::vector<Entry> entries;
-};
-
 }  // namespace vantrel
