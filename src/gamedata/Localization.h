@@ -38,6 +38,18 @@ public:
     // Fills {0}, {1}, ... with the text forms of the arguments; "{{" and "}}" stand for braces.
     // A placeholder without an argument stays as written.
     static std::string Format(const std::string& text, const std::vector<Value>& p);
+    // Whether `code` names a language the game has a code for ("de", "zh-TW", "pt-BR"); "en"
+    // is one, an unknown language ("xx") is not.
+    static bool IsKnownLanguage(const std::string& code);
+
+    // An amount as every counter shows it (1.23K, or 1.20K `padded`), with the decimal mark of
+    // the language (key "number.decimal_mark", "." without it).
+    static std::string Amount(double amount, bool padded = false);
+    // A duration as TimeToHuman counts it (at most `parts` of days, hours, minutes, seconds),
+    // each part written by the language's key ("time.days" ... "time.seconds": "{0}H") and
+    // joined by "time.separator"; without the keys, TimeToHuman's own text. Remembers the last
+    // request, as countdowns ask every frame.
+    static std::string Duration(int seconds, int parts);
 
     static void SetTextAccess(TextAccess access) { sTextAccess = std::move(access); }
     // Forget the database and the language, for test fixtures.
@@ -48,6 +60,8 @@ public:
 private:
     using Database = std::unordered_map<std::string, Value>;
     static void BuildDatabase();
+    // The translation of `key` for the language, else the English one; none when neither exists.
+    static const Value* Lookup(const std::string& key);
 
     static inline std::optional<Database> sDatabase;
     static inline std::optional<std::string> sKnownLanguage;

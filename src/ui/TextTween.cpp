@@ -10,6 +10,7 @@
 #include "engine/anim/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -72,7 +73,7 @@ void TextTween::setText(std::string prefix, std::string suffix) {
 }
 
 std::string TextTween::format(float f) const {
-    std::string number = _useSigFigs ? Helpers::SigFigs(f).ToStringPadded() : formatNumber(f, _format);
+    std::string number = _useSigFigs ? Localization::Amount(f, true) : formatNumber(f, _format);
     return _prefix + number + _suffix;
 }
 
