@@ -67,7 +67,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
         ->check(CLI::NonNegativeNumber);
     CLI::Option* dump = cli.add_option("--dump-scene", out.dumpScene,
                    "Write the active objects (path, name, screen rectangle [x, y, w, h] in window pixels from "
-                   "the top left, text) as a JSON array at --at seconds");
+                   "the top left, text; for a text also textRect, where its lines sit, and fits) as a "
+                   "JSON array at --at seconds");
     cli.add_option("--dump-every", out.dumpEvery,
                    "After the first scene dump, write it again every this many seconds (game time, going on "
                    "under an ad), so a script outside the game can follow the running game")

@@ -82,7 +82,8 @@ void buildTopBar(UIMain& ui, RectTransform* root) {
     Image* tab = W::plainPanel(top, "cpsPanel", {0, 0}, {0, 0}, Colors::withAlpha(W::Palette::kNight, 0.82f), 40);
     tab->raycastTarget = false;
     W::place(tab->rectTransform(), {0, 1}, {0, 1}, {560 + 160, -kEdge - 60}, {320, 84});
-    Text* cps = W::bestFitLabel(&tab->transform(), "0/s", 50, W::Palette::kAccent, 16);
+    Text* cps = W::bestFitLabel(&tab->transform(), Localization::Get("main.per_second", {Value(0)}), 50,
+                                W::Palette::kAccent, 16);
     cps->fontStyle = FontStyle::Bold;
     cps->rectTransform()->sizeDelta = {-36, -10};
     cps->gameObject().setName("cpsText");
