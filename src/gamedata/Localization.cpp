@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/scene/GameObject.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/scene/ResetRegistry.h"
 #include "core/Helpers.h"
@@ -113,15 +114,42 @@ void Localization::BuildDatabase() {
     }
 }
 
+namespace {
+// The translation of a row's map for `language`, else its English one; null without either.
+const Value* pick(const Localization::Database& db, const std::string& key, const std::string& language) {
+    auto found = db.find(key);
+    if (found == db.end() || !found->second.is_object()) return nullptr;
+    const Value& translations = found->second;
+    auto it = translations.find(language);
+    if (it == translations.end()) it = translations.find("en");
+    return it == translations.end() ? nullptr : &*it;
+}
+}  // namespace
+
+const Localization::Database& Localization::Shipped() {
+    if (sShipped) return *sShipped;
+    sShipped.emplace();
+    auto text = Resources::loadText("typeData");
+    if (!text) return *sShipped;
+    try {
+        Value doc = Value::parse(*text);
+        const Value* table = doc.contains("data") ? &doc["data"] : nullptr;
+        if (table && table->contains("localizations") && (*table)["localizations"].is_object())
+            for (auto& [id, row] : (*table)["localizations"].items())
+                if (row.is_object() && row.contains("key") && row.contains("translations"))
+                    (*sShipped)[toText(row["key"])] = row["translations"];
+    } catch (const std::exception&) {
+        // A damaged embedded copy adds nothing; the key shows as it is.
+    }
+    return *sShipped;
+}
+
 const Value* Localization::Lookup(const std::string& key) {
     if (!sDatabase) BuildDatabase();
-    auto found = sDatabase->find(key);
-    if (found == sDatabase->end() || !found->second.is_object()) return nullptr;
-    const Value& translations = found->second;
-    auto it = translations.find(Language());
-    if (it == translations.end()) it = translations.find("en");
-    if (it == translations.end()) return nullptr;
-    return &*it;
+    if (const Value* text = pick(*sDatabase, key, Language())) return text;
+    // Game data that lacks the text (served data without the table, an older table) falls
+    // back to the texts the game shipped with, before the key itself would show.
+    return pick(Shipped(), key, Language());
 }
 
 std::string Localization::Get(const std::string& key, const std::vector<Value>& p) {
@@ -193,6 +221,7 @@ std::string Localization::Format(const std::string& text, const std::vector<Valu
 
 void Localization::ResetStatics() {
     sDatabase.reset();
+    sShipped.reset();
     sKnownLanguage.reset();
     sTextAccess = {};
     gLastDuration = {};

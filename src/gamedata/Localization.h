@@ -2,7 +2,8 @@
 // Translations of the game's texts, from the game-data table "localizations" (columns "key"
 // and "translations", a map of language code -> text). A lookup gives the text for the
 // device's language, else the English one, else the key itself, with the placeholders {0},
-// {1}, ... filled in from the arguments.
+// {1}, ... filled in from the arguments. A key the loaded game data lacks is looked up in the
+// game data the app shipped with first, so served data without the table still shows words.
 //
 // As a component on a user-interface text object it translates that text once, when the
 // object is created; the presentation layer supplies how a text object is read and written.
@@ -57,13 +58,18 @@ public:
 
     void awake() override;
 
-private:
     using Database = std::unordered_map<std::string, Value>;
+
+private:
     static void BuildDatabase();
+    // The localizations of the game data embedded in the app (resource "typeData"), read on the
+    // first lookup the loaded game data cannot answer.
+    static const Database& Shipped();
     // The translation of `key` for the language, else the English one; none when neither exists.
     static const Value* Lookup(const std::string& key);
 
     static inline std::optional<Database> sDatabase;
+    static inline std::optional<Database> sShipped;
     static inline std::optional<std::string> sKnownLanguage;
     static inline TextAccess sTextAccess;
 };

@@ -115,11 +115,15 @@ TEST_F(LocalizationTest, AmountsAndDurationsTakeTheLanguagesMarksAndUnits) {
     EXPECT_EQ(Localization::Amount(1234), "1.23K") << "no mark of its own: the English one";
 }
 
-TEST_F(LocalizationTest, WithoutTheUnitKeysADurationReadsAsTimeToHuman) {
-    load(R"({"data":{"localizations":{}}})");
+TEST_F(LocalizationTest, GameDataWithoutATextFallsBackToTheShippedOne) {
+    // Served data may leave the table out, or carry an older one without newer keys.
+    load(R"({"data":{"localizations":{"1":{"key":"main.buy","translations":{"en":"Get","de":"Holen"}}}}})");
     language("de");
-    EXPECT_EQ(Localization::Duration(3661, 2), "1H 1M");
-    EXPECT_EQ(Localization::Amount(12345), "12.3K");
+    EXPECT_EQ(Localization::Get("main.buy"), "Holen") << "the loaded table comes first";
+    EXPECT_EQ(Localization::Get("shop.locked"), "Gesperrt");
+    EXPECT_EQ(Localization::Get("common.level", {7}), "Stufe 7");
+    EXPECT_EQ(Localization::Duration(3661, 2), "1 Std 1 Min");
+    EXPECT_EQ(Localization::Get("no.such.key"), "no.such.key");
 }
 
 TEST(LocalizationLanguages, KnownCodesAndTheSystemsRegion) {
