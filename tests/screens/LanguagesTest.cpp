@@ -3,12 +3,14 @@
 // lines sit inside its box (nothing cut, nothing running out).
 
 #include <regex>
+#include <sstream>
 
 #include "AdScreensFixture.h"
 #include "BuildSettings.h"
 #include "ads/HouseAdBanner.h"
 #include "ads/HouseAdOverlay.h"
 #include "app/SceneDump.h"
+#include "core/Helpers.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/SystemInfo.h"
@@ -122,6 +124,32 @@ protected:
         return dumpScene(scene());
     }
 
+    // Checks every text of `dump`; the number of texts.
+    size_t judge(const Value& dump, const std::vector<std::pair<std::string, std::regex>>& english,
+                 const std::string& tag) {
+        size_t texted = 0;
+        for (const Value& o : dump) {
+            if (!o["text"].is_string() || o["text"].get<std::string>().empty()) continue;
+            ++texted;
+            std::string shown = o["text"].get<std::string>();
+            std::string where = tag + " " + o["path"].get<std::string>() + " \"" + shown + "\"";
+            // The whole text and each of its lines (a popup's title holds a name and a level).
+            std::vector<std::string> parts{shown};
+            if (shown.find('\n') != std::string::npos) {
+                std::stringstream lines(shown);
+                for (std::string line; std::getline(lines, line);) parts.push_back(line);
+            }
+            for (const std::string& part : parts)
+                for (auto& [key, pattern] : english)
+                    EXPECT_FALSE(std::regex_match(part, pattern)) << where << " is the English text of " << key;
+            if (!o.contains("textRect")) continue;
+            EXPECT_TRUE(o["fits"].get<bool>()) << where << " is cut";
+            EXPECT_TRUE(inside(rectOf(o["textRect"]), rectOf(o["rect"]), 1.5f))
+                << where << " runs out of its box: " << o["textRect"].dump() << " in " << o["rect"].dump();
+        }
+        return texted;
+    }
+
     Value texts;
 };
 
@@ -135,22 +163,20 @@ TEST_F(LanguagesTest, NoTextIsLeftInEnglishAndEveryTextFitsItsBox) {
             SystemInfo::overrideLanguage(language);
             Localization::ResetStatics();
             backend().setScreenSize(size);
-            Value dump = everyScreen();
-            size_t texted = 0;
-            for (const Value& o : dump) {
-                if (!o["text"].is_string() || o["text"].get<std::string>().empty()) continue;
-                ++texted;
-                std::string shown = o["text"].get<std::string>();
-                std::string where = std::string(language) + " " + std::to_string(size.x) + "x" +
-                                    std::to_string(size.y) + " " + o["path"].get<std::string>() + " \"" + shown + "\"";
-                for (auto& [key, pattern] : english)
-                    EXPECT_FALSE(std::regex_match(shown, pattern)) << where << " is the English text of " << key;
-                if (!o.contains("textRect")) continue;
-                EXPECT_TRUE(o["fits"].get<bool>()) << where << " is cut";
-                EXPECT_TRUE(inside(rectOf(o["textRect"]), rectOf(o["rect"]), 1.5f))
-                    << where << " runs out of its box: " << o["textRect"].dump() << " in " << o["rect"].dump();
-            }
-            EXPECT_GT(texted, 40u) << language << ": the screens were built";
+            std::string tag = std::string(language) + " " + std::to_string(size.x) + "x" + std::to_string(size.y);
+            EXPECT_GT(judge(everyScreen(), english, tag), 40u) << tag << ": the screens were built";
+            // The running doubler shows its time left instead of its offer.
+            me->defaultRow()->set("double_until", Value(Helpers::UnixSystemTime() + 12 * 60 + 30));
+            if (GameObject* d = scene().find("UIDoubler")) d->getComponent<UIDoubler>()->dectedState();
+            seconds(0.5);
+            Value doubling = dumpScene(scene());
+            judge(doubling, english, tag + " doubling");
+            bool timeShown = false;
+            for (const Value& o : doubling)
+                timeShown |= o["path"].get<std::string>().ends_with("UIDoubler/StateActive/Ribbon/Text") &&
+                             o["text"].is_string() && !o["text"].get<std::string>().empty();
+            EXPECT_TRUE(timeShown) << tag << ": the doubler shows its time left";
+            me->defaultRow()->set("double_until", Value(0.0));
             // The next language builds its own screens.
             for (const char* popup : {"UIMain", "UIShop", "PrivacyPanel", "PrivacyPrompt", "RatingsPanel",
                                       "UIDiscovery", "UINoSpace", "UIReminder", "UIAsleep", "UIAwayPay", "HouseAd",
