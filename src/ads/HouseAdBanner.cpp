@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISprites.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -30,13 +31,13 @@ void HouseAdBanner::build() {
     W::image(s, "Poster", {0.0f, 0.5f}, {90, 0}, {120, 84}, HousePromos::Poster(_promo), Colors::white);
     Text* name = W::label(s, "GameName", _promo.gameName, 40, Colors::white, {0.0f, 0.5f}, {430, 12}, {420, 50});
     name->alignment = TextAnchor::MiddleLeft;
-    Text* line = W::label(s, "Tagline", "Free to play \u2605\u2605\u2605\u2605\u2605", 28, Colors::hex(0xB8C4E0),
+    Text* line = W::label(s, "Tagline", Localization::Get("crosspromo.free_to_play") + " \u2605\u2605\u2605\u2605\u2605", 28, Colors::hex(0xB8C4E0),
                           {0.0f, 0.5f}, {430, -26}, {420, 40});
     line->alignment = TextAnchor::MiddleLeft;
-    W::button(s, "Play", "PLAY", UISprites::pill(), Colors::hex(0x43C463), Colors::white, 34, {1.0f, 0.5f},
+    W::button(s, "Play", Localization::Get("crosspromo.play"), UISprites::pill(), Colors::hex(0x43C463), Colors::white, 34, {1.0f, 0.5f},
               {-150, 0}, {200, 70}, [this] { tapBanner(); });
     W::image(s, "AdMark", {1.0f, 0.5f}, {-30, 24}, {44, 28}, UISprites::pill(), Colors::hex(0xFFD54F));
-    W::label(s, "AdMarkText", "AD", 18, Colors::hex(0x14213D), {1.0f, 0.5f}, {-30, 24}, {44, 28});
+    W::label(s, "AdMarkText", Localization::Get("crosspromo.ad"), 18, Colors::hex(0x14213D), {1.0f, 0.5f}, {-30, 24}, {44, 28});
 }
 
 void HouseAdBanner::tapBanner() {

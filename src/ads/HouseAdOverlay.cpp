@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISprites.h"
 #include "engine/video/VideoPlayer.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -53,11 +54,11 @@ void HouseAdOverlay::build(const HousePromo& promo, bool rewarded) {
     Transform* c = &card->gameObject().transform();
     buildPoster(c, promo);
     W::label(c, "GameName", promo.gameName, 78, kInk, {0.5f, 0.5f}, {0, -120}, {860, 100});
-    W::label(c, "Tagline", "New from the makers of Vantrel", 40, Colors::hex(0x6B7A99), {0.5f, 0.5f}, {0, -200},
+    W::label(c, "Tagline", Localization::Get("crosspromo.tagline"), 40, Colors::hex(0x6B7A99), {0.5f, 0.5f}, {0, -200},
              {860, 60});
-    W::label(c, "Stars", "\u2605\u2605\u2605\u2605\u2605  Free to play", 38, Colors::hex(0xF2A81D), {0.5f, 0.5f},
+    W::label(c, "Stars", "\u2605\u2605\u2605\u2605\u2605  " + Localization::Get("crosspromo.free_to_play"), 38, Colors::hex(0xF2A81D), {0.5f, 0.5f},
              {0, -262}, {860, 56});
-    W::button(c, "Install", "Get it free", UISprites::pill(), kGreen, Colors::white, 52, {0.5f, 0.0f}, {0, 170},
+    W::button(c, "Install", Localization::Get("crosspromo.get_free"), UISprites::pill(), kGreen, Colors::white, 52, {0.5f, 0.0f}, {0, 170},
               {560, 128}, [this] { tapInstall(); });
     // The progress of the countdown along the card's foot.
     W::image(c, "ProgressTrack", {0.5f, 0.0f}, {0, 62}, {760, 14}, nullptr, Colors::hex(0xE3E8F2));
@@ -66,9 +67,9 @@ void HouseAdOverlay::build(const HousePromo& promo, bool rewarded) {
     _progress->fillAmount = 0;
 
     W::image(root, "AdBadge", {0.0f, 1.0f}, {110, -90}, {120, 64}, UISprites::pill(), Colors::hex(0xFFD54F));
-    W::label(root, "AdBadgeText", "AD", 38, kInk, {0.0f, 1.0f}, {110, -90}, {120, 64});
+    W::label(root, "AdBadgeText", Localization::Get("crosspromo.ad"), 38, kInk, {0.0f, 1.0f}, {110, -90}, {120, 64});
 
-    Button* skip = W::button(root, "Skip", "Skip  \u25B8", UISprites::pill(), Colors::withAlpha(Colors::white, 0.18f),
+    Button* skip = W::button(root, "Skip", Localization::Get("crosspromo.skip") + "  \u25B8", UISprites::pill(), Colors::withAlpha(Colors::white, 0.18f),
                              Colors::white, 44, {0.5f, 0.0f}, {0, 150}, {320, 110}, [this] { tapSkip(); });
     _skip = &skip->gameObject();
     RectTransform* timer = W::element(root, "Countdown", {1, 1}, {1, 1}, {-110, -90}, {124, 124});
@@ -83,7 +84,7 @@ void HouseAdOverlay::build(const HousePromo& promo, bool rewarded) {
                               {-110, -90}, {124, 124}, [this] { tapClose(); });
     _close = &close->gameObject();
     _close->setActive(false);
-    _hint = W::label(root, "Hint", rewarded ? "Watch to the end to earn your reward" : "Your game continues shortly",
+    _hint = W::label(root, "Hint", Localization::Get(rewarded ? "crosspromo.watch_to_end" : "crosspromo.continues_soon"),
                      40, Colors::withAlpha(Colors::white, 0.85f), {0.5f, 0.0f}, {0, 270}, {1000, 60});
     update();
 }
@@ -133,7 +134,7 @@ void HouseAdOverlay::showFinished() {
     if (_skip) _skip->setActive(false);
     if (_timer) _timer->setActive(false);
     if (_close) _close->setActive(true);
-    if (_hint) _hint->text = _rewarded ? "Reward earned! Close the ad to collect it" : "Close the ad to go on playing";
+    if (_hint) _hint->text = Localization::Get(_rewarded ? "crosspromo.reward_earned" : "crosspromo.close_to_play");
 }
 
 void HouseAdOverlay::tapSkip() {

@@ -1,5 +1,7 @@
 #include "ads/HouseAdWidgets.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -75,6 +77,11 @@ Text* label(Transform* parent, const std::string& name, const std::string& text,
     t->color = color;
     t->alignment = TextAnchor::MiddleCenter;
     t->raycastTarget = false;
+    // Texts of every language keep to their box: a long one shrinks, and wraps when it must.
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = static_cast<int>(size);
+    t->resizeTextMinSize = static_cast<int>(std::max(10.0f, size * 0.5f));
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
     return t;
 }
 
@@ -92,7 +99,7 @@ Button* button(Transform* parent, const std::string& name, const std::string& ca
                     size);
     t->rectTransform()->anchorMin = {0, 0};
     t->rectTransform()->anchorMax = {1, 1};
-    t->rectTransform()->sizeDelta = {0, 0};
+    t->rectTransform()->sizeDelta = {-std::min(24.0f, size.x * 0.1f), 0};
     return b;
 }
 

@@ -35,6 +35,7 @@
 #include "engine/render/RenderScreenshot.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/paint/TextFont.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
@@ -66,7 +67,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
         ->check(CLI::NonNegativeNumber);
     CLI::Option* dump = cli.add_option("--dump-scene", out.dumpScene,
                    "Write the active objects (path, name, screen rectangle [x, y, w, h] in window pixels from "
-                   "the top left, text) as a JSON array at --at seconds");
+                   "the top left, text; for a text also textRect, where its lines sit, and fits) as a "
+                   "JSON array at --at seconds");
     cli.add_option("--dump-every", out.dumpEvery,
                    "After the first scene dump, write it again every this many seconds (game time, going on "
                    "under an ad), so a script outside the game can follow the running game")
@@ -90,6 +92,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--time-zone", out.timeZone,
                    "Run as if the device were set to this time zone (\"Europe/Berlin\"); a name the system's "
                    "zone data lacks counts as a zone the device cannot name");
+    cli.add_option("--language", out.language,
+                   "Run as if the device were set to this language (\"de\", \"ja\", \"zh-TW\", \"pt-BR\")");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -102,6 +106,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
             std::cerr << "vantrel: --endpoint must be a ws:// or wss:// URL, not " << out.endpoint << "\n";
             return 2;
         }
+    }
+    if (!out.language.empty() && !Localization::IsKnownLanguage(out.language)) {
+        std::cerr << "vantrel: --language " << out.language << " is not a language code the game knows\n";
+        return 2;
     }
     if (!size.empty()) {
         int w = 0, h = 0;
@@ -135,6 +143,9 @@ void wirePresentation() {
 void wireBootServices(const AppOptions& options) {
     wirePresentation();
     if (!options.timeZone.empty()) SystemInfo::useTimeZone(options.timeZone);
+    if (!options.language.empty()) SystemInfo::overrideLanguage(options.language);
+    // Han characters take the forms of the language they are read in.
+    TextFont::preferHanForms(Localization::Language());
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
     wireDataAndOnlineBoot();

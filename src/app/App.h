@@ -26,6 +26,7 @@ struct AppOptions {
     std::string caFile;    // an extra certificate authority for a development server
     bool skipTutorial = false;  // a first start marks the tutorial as seen without playing it
     std::string timeZone;  // run as if the device were set to this zone ("Europe/Berlin")
+    std::string language;  // run as if the device were set to this language ("de", "zh-TW")
 };
 
 // Parses the command line. Returns an exit code when the process should stop at once (help,

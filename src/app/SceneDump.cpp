@@ -50,6 +50,21 @@ std::optional<Value> interfaceRect(RectTransform& rt) {
     return box.toRect();
 }
 
+// Where a text's laid-out lines sit (window rectangle), and whether they all fit its box
+// (nothing truncated, no line wider than the box).
+std::optional<Value> textBlock(Text& text, bool& fits) {
+    auto* canvas = text.gameObject().getComponentInParent<Canvas>();
+    if (!canvas || text.text.empty()) return std::nullopt;
+    const TextLayoutResult& laid = text.layout();
+    fits = laid.fits;
+    Camera* camera = canvas->eventCamera();
+    glm::mat4 world = text.transform().worldMatrix();
+    ScreenBox box;
+    for (glm::vec2 corner : {laid.min, laid.max, glm::vec2(laid.min.x, laid.max.y), glm::vec2(laid.max.x, laid.min.y)})
+        box.add(RectLayout::worldToScreenPoint(camera, glm::vec3(world * glm::vec4(corner, 0.0f, 1.0f))));
+    return box.toRect();
+}
+
 // The camera that draws objects of `layer`: the main camera when it does, else the first that does.
 Camera* cameraFor(int layer) {
     uint32_t bit = 1u << (layer & 31);
@@ -118,6 +133,13 @@ Value dumpScene(Scene& scene) {
         entry["text"] = text ? Value(*text) : Value();
         // A faded-out element is still active; its groups' opacity tells whether it shows.
         if (go.rectTransform()) entry["alpha"] = std::round(CanvasGroup::groupAlpha(go.transform()) * 100.0) / 100.0;
+        if (auto* t = go.getComponent<Text>()) {
+            bool fits = true;
+            if (std::optional<Value> block = textBlock(*t, fits)) {
+                entry["textRect"] = *block;
+                entry["fits"] = fits;
+            }
+        }
         addTutorialMarks(go, entry);
         out.push_back(std::move(entry));
     }

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "engine/scene/GameObject.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/scene/ResetRegistry.h"
+#include "core/Helpers.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {
@@ -27,6 +29,13 @@ const std::pair<const char*, const char*> kLanguageCodes[] = {
     {"nb", "no"}, {"nn", "no"}, {"pl", "pl"}, {"pt", "pt"}, {"ro", "ro"}, {"ru", "ru"}, {"sh", "sh"},
     {"sr", "sh"}, {"hr", "sh"}, {"bs", "sh"}, {"sk", "sk"}, {"sl", "sl"}, {"es", "es"}, {"sv", "sv"},
     {"th", "th"}, {"tr", "tr"}, {"uk", "uk"}, {"vi", "vi"}, {"en", "en"}};
+
+// The last duration asked for and its text.
+struct LastDuration {
+    int seconds = -1;
+    int parts = -1;
+    std::string text;
+} gLastDuration;
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -105,15 +114,87 @@ void Localization::BuildDatabase() {
     }
 }
 
-std::string Localization::Get(const std::string& key, const std::vector<Value>& p) {
-    if (!sDatabase) BuildDatabase();
-    auto found = sDatabase->find(key);
-    if (found == sDatabase->end() || !found->second.is_object()) return key;
+namespace {
+// The translation of a row's map for `language`, else its English one; null without either.
+const Value* pick(const Localization::Database& db, const std::string& key, const std::string& language) {
+    auto found = db.find(key);
+    if (found == db.end() || !found->second.is_object()) return nullptr;
     const Value& translations = found->second;
-    auto it = translations.find(Language());
+    auto it = translations.find(language);
     if (it == translations.end()) it = translations.find("en");
-    if (it == translations.end()) return key;
-    return Format(toText(*it), p);
+    return it == translations.end() ? nullptr : &*it;
+}
+}  // namespace
+
+const Localization::Database& Localization::Shipped() {
+    if (sShipped) return *sShipped;
+    sShipped.emplace();
+    auto text = Resources::loadText("typeData");
+    if (!text) return *sShipped;
+    try {
+        Value doc = Value::parse(*text);
+        const Value* table = doc.contains("data") ? &doc["data"] : nullptr;
+        if (table && table->contains("localizations") && (*table)["localizations"].is_object())
+            for (auto& [id, row] : (*table)["localizations"].items())
+                if (row.is_object() && row.contains("key") && row.contains("translations"))
+                    (*sShipped)[toText(row["key"])] = row["translations"];
+    } catch (const std::exception&) {
+        // A damaged embedded copy adds nothing; the key shows as it is.
+    }
+    return *sShipped;
+}
+
+const Value* Localization::Lookup(const std::string& key) {
+    if (!sDatabase) BuildDatabase();
+    if (const Value* text = pick(*sDatabase, key, Language())) return text;
+    // Game data that lacks the text (served data without the table, an older table) falls
+    // back to the texts the game shipped with, before the key itself would show.
+    return pick(Shipped(), key, Language());
+}
+
+std::string Localization::Get(const std::string& key, const std::vector<Value>& p) {
+    const Value* text = Lookup(key);
+    return text ? Format(toText(*text), p) : key;
+}
+
+bool Localization::IsKnownLanguage(const std::string& code) {
+    std::string language = lower(code.substr(0, code.find_first_of("_-.@")));
+    if (language == "zh") return true;
+    for (auto& [from, to] : kLanguageCodes)
+        if (language == from) return true;
+    return false;
+}
+
+std::string Localization::Amount(double amount, bool padded) {
+    SigFigNumber number = Helpers::SigFigs(static_cast<float>(amount));
+    std::string text = padded ? number.ToStringPadded() : number.ToString();
+    const Value* mark = Lookup("number.decimal_mark");
+    if (!mark) return text;
+    std::string replacement = toText(*mark);
+    size_t dot = text.find('.');
+    if (dot != std::string::npos && replacement != ".") text.replace(dot, 1, replacement);
+    return text;
+}
+
+std::string Localization::Duration(int seconds, int parts) {
+    auto& [lastSeconds, lastParts, last] = gLastDuration;
+    if (seconds == lastSeconds && parts == lastParts) return last;
+    lastSeconds = seconds;
+    lastParts = parts;
+    const Value* unit[4] = {Lookup("time.days"), Lookup("time.hours"), Lookup("time.minutes"), Lookup("time.seconds")};
+    if (!unit[0] || !unit[1] || !unit[2] || !unit[3]) return last = Helpers::TimeToHuman(seconds, parts);
+    const Value* separator = Lookup("time.separator");
+    std::string join = separator ? toText(*separator) : " ";
+    if (seconds <= 0) return last = Format(toText(*unit[3]), {Value(0)});
+    const int amounts[4] = {seconds / 86400, seconds % 86400 / 3600, seconds % 3600 / 60, seconds % 60};
+    std::string out;
+    int shown = 0;
+    for (int i = 0; i < 4 && shown < parts; ++i) {
+        if (amounts[i] == 0) continue;
+        if (shown++ > 0) out += join;
+        out += Format(toText(*unit[i]), {Value(amounts[i])});
+    }
+    return last = out;
 }
 
 std::string Localization::Format(const std::string& text, const std::vector<Value>& p) {
@@ -140,8 +221,10 @@ std::string Localization::Format(const std::string& text, const std::vector<Valu
 
 void Localization::ResetStatics() {
     sDatabase.reset();
+    sShipped.reset();
     sKnownLanguage.reset();
     sTextAccess = {};
+    gLastDuration = {};
 }
 
 void Localization::awake() {

@@ -2,7 +2,8 @@
 // Translations of the game's texts, from the game-data table "localizations" (columns "key"
 // and "translations", a map of language code -> text). A lookup gives the text for the
 // device's language, else the English one, else the key itself, with the placeholders {0},
-// {1}, ... filled in from the arguments.
+// {1}, ... filled in from the arguments. A key the loaded game data lacks is looked up in the
+// game data the app shipped with first, so served data without the table still shows words.
 //
 // As a component on a user-interface text object it translates that text once, when the
 // object is created; the presentation layer supplies how a text object is read and written.
@@ -38,6 +39,18 @@ public:
     // Fills {0}, {1}, ... with the text forms of the arguments; "{{" and "}}" stand for braces.
     // A placeholder without an argument stays as written.
     static std::string Format(const std::string& text, const std::vector<Value>& p);
+    // Whether `code` names a language the game has a code for ("de", "zh-TW", "pt-BR"); "en"
+    // is one, an unknown language ("xx") is not.
+    static bool IsKnownLanguage(const std::string& code);
+
+    // An amount as every counter shows it (1.23K, or 1.20K `padded`), with the decimal mark of
+    // the language (key "number.decimal_mark", "." without it).
+    static std::string Amount(double amount, bool padded = false);
+    // A duration as TimeToHuman counts it (at most `parts` of days, hours, minutes, seconds),
+    // each part written by the language's key ("time.days" ... "time.seconds": "{0}H") and
+    // joined by "time.separator"; without the keys, TimeToHuman's own text. Remembers the last
+    // request, as countdowns ask every frame.
+    static std::string Duration(int seconds, int parts);
 
     static void SetTextAccess(TextAccess access) { sTextAccess = std::move(access); }
     // Forget the database and the language, for test fixtures.
@@ -45,11 +58,18 @@ public:
 
     void awake() override;
 
-private:
     using Database = std::unordered_map<std::string, Value>;
+
+private:
     static void BuildDatabase();
+    // The localizations of the game data embedded in the app (resource "typeData"), read on the
+    // first lookup the loaded game data cannot answer.
+    static const Database& Shipped();
+    // The translation of `key` for the language, else the English one; none when neither exists.
+    static const Value* Lookup(const std::string& key);
 
     static inline std::optional<Database> sDatabase;
+    static inline std::optional<Database> sShipped;
     static inline std::optional<std::string> sKnownLanguage;
     static inline TextAccess sTextAccess;
 };

@@ -18,6 +18,7 @@
 #include "gameplay/LootManager.h"
 #include "ui/CanvasManager.h"
 #include "ui/UIManager.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -154,7 +155,7 @@ void ComboBuilder::StateRewarding::with(int32_t combo, Ref<Loot> lastLoot) {
             glm::vec3 c = root->transform().position();
             centre = {c.x, c.y, centre.z};
         }
-        t->text += "\nCOMBO!";
+        t->text += "\n" + Localization::Get("combo.shout");
         auto s = Tweens::sequence();
         s->setTarget(t);
         s->append(Tweens::move(tt, centre, 0.1f));

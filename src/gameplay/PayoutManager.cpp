@@ -21,6 +21,7 @@
 #include "store/User.h"
 #include "ui/SceneHelpers.h"
 #include "ui/TextTween.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -153,7 +154,7 @@ double PayoutManager::hitMe(Loot& loot, float multiplier, float rise) {
     Coins::add(payout);
 
     GameObject* label = takeLabel();
-    std::string text = Helpers::SigFigs(static_cast<float>(payout)).ToString();
+    std::string text = Localization::Amount(payout);
     if (auto* mesh = label->getComponent<TextMesh>()) mesh->text = text;
     Transform& lt = label->transform();
     lt.setLocalScale(glm::vec3(0.0f));

@@ -2,10 +2,11 @@
 
 #include "core/Helpers.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
-void CounterLabel::setValue(double amount) { setText(Helpers::SigFigs(static_cast<float>(amount)).ToString()); }
+void CounterLabel::setValue(double amount) { setText(Localization::Amount(amount)); }
 
 void CounterLabel::setText(const std::string& value) {
     if (text) text->text = value;

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InterfaceTweens.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -73,7 +74,7 @@ void TextTween::setText(std::string prefix, std::string suffix) {
 }
 
 std::string TextTween::format(float f) const {
-    std::string number = _useSigFigs ? Helpers::SigFigs(f).ToStringPadded() : formatNumber(f, _format);
+    std::string number = _useSigFigs ? Localization::Amount(f, true) : formatNumber(f, _format);
     return _prefix + number + _suffix;
 }
 

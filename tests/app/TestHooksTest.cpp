@@ -83,6 +83,41 @@ TEST_F(SceneDumpTest, RectanglesAreWindowPixelsFromTheTopLeftForWorldAndInterfac
     EXPECT_TRUE(entry(dump, "Canvas")["rect"] == Value::array({0, 0, 540, 960}));
 }
 
+TEST_F(SceneDumpTest, ATextTellsWhereItsLinesSitAndWhetherTheyFitItsBox) {
+    backend().setScreenSize({540, 960});
+    MainSceneObjects main = buildMainScenePresentation(scene());
+    auto label = [&](const std::string& name, const std::string& text, VerticalWrapMode vertical) {
+        GameObject* g = scene().createUIObject(name, &main.canvas->transform());
+        g->setLayer(kUILayer);
+        g->rectTransform()->sizeDelta = {400, 100};
+        auto* t = g->addComponent<Text>();
+        t->text = text;
+        t->fontSize = 40;
+        t->alignment = TextAnchor::MiddleCenter;
+        t->verticalOverflow = vertical;
+        return t;
+    };
+    label("Short", "Kaufen", VerticalWrapMode::Truncate);
+    label("Cut", "Personalisierte Werbung und Benachrichtigungen jederzeit ausschalten", VerticalWrapMode::Truncate);
+    label("Spill", "Personalisierte Werbung und Benachrichtigungen jederzeit ausschalten", VerticalWrapMode::Overflow);
+    frames(1);
+
+    Value dump = dumpScene(scene());
+    auto within = [](const Value& inner, const Value& outer) {
+        return inner[0] >= outer[0] && inner[1] >= outer[1] &&
+               inner[0].get<double>() + inner[2].get<double>() <= outer[0].get<double>() + outer[2].get<double>() &&
+               inner[1].get<double>() + inner[3].get<double>() <= outer[1].get<double>() + outer[3].get<double>();
+    };
+    Value shortText = entry(dump, "Canvas/Short");
+    EXPECT_TRUE(shortText["fits"].get<bool>());
+    EXPECT_TRUE(within(shortText["textRect"], shortText["rect"])) << shortText.dump();
+    EXPECT_LT(shortText["textRect"][2].get<double>(), shortText["rect"][2].get<double>()) << "the lines, not the box";
+    EXPECT_FALSE(entry(dump, "Canvas/Cut")["fits"].get<bool>()) << "lines were dropped";
+    Value spill = entry(dump, "Canvas/Spill");
+    EXPECT_FALSE(within(spill["textRect"], spill["rect"])) << spill.dump();
+    EXPECT_FALSE(entry(dump, "Canvas")["fits"].is_boolean()) << "only texts have lines";
+}
+
 TEST(InputScriptParse, EventsComeInTimeOrderInWindowPixels) {
     std::string error;
     auto events = parseInputScript(R"([{"at": 2, "kind": "up", "x": 5, "y": 6},

@@ -86,4 +86,78 @@ TEST(TextLayoutTest, WrapsAlignsFitsAndTruncates) {
     EXPECT_FALSE(cut.fits);
 }
 
+// The characters that start the lines of a left-aligned layout.
+std::u32string lineStarts(const TextLayoutResult& r) {
+    std::u32string out;
+    float lastY = 1e30f;
+    for (const LaidGlyph& g : r.glyphs)
+        if (g.pen.y < lastY - 1e-3f) {
+            out += g.character;
+            lastY = g.pen.y;
+        }
+    return out;
+}
+
+TEST(TextLayoutTest, TextWithoutSpacesBreaksBetweenCharactersKeepingClosingMarksOnTheLineBefore) {
+    TextSettings s;
+    s.text = "データの取り扱いについて、お読みください。ゲームの進行状況を保護します。";
+    s.fontSize = 20;
+    float width = TextLayout::preferredSize(s).x;
+    for (float share : {0.2f, 0.27f, 0.33f, 0.45f}) {
+        TextLayoutResult r = TextLayout::layout(s, {0, 0}, {width * share, 1000});
+        EXPECT_GE(r.lineCount, 3) << share;
+        EXPECT_TRUE(r.fits) << share;
+        for (const LaidGlyph& g : r.glyphs) EXPECT_LE(g.pen.x, width * share) << share;
+        for (char32_t c : lineStarts(r)) EXPECT_EQ(std::u32string(U"、。ー").find(c), std::u32string::npos) << share;
+    }
+    // Latin text still breaks only at its spaces.
+    s.text = "Datenschutz Nutzungsbedingungen";
+    TextLayoutResult latin = TextLayout::layout(s, {0, 0}, {TextLayout::preferredSize(s).x * 0.8f, 1000});
+    EXPECT_EQ(lineStarts(latin), U"DN");
+}
+
+TEST(TextLayoutTest, OneLineBestFitWrapsWhenEvenTheSmallestSizeIsTooWide) {
+    TextSettings s;
+    s.text = "Политика конфиденциальности";
+    s.bestFit = true;
+    s.minSize = 20;
+    s.maxSize = 40;
+    s.fontSize = 40;
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    s.alignment = TextAnchor::MiddleCenter;
+    TextSettings atMin = s;
+    atMin.fontSize = 20;
+    glm::vec2 smallest = TextLayout::preferredSize(atMin);
+
+    // Wide enough at a smaller size: one line, shrunk.
+    TextLayoutResult shrunk = TextLayout::layout(s, {0, 0}, {smallest.x * 1.5f, 100});
+    EXPECT_EQ(shrunk.lineCount, 1);
+    EXPECT_LT(shrunk.fontSize, 40.0f);
+
+    // Too narrow even at the smallest size: two lines at a size that fits, inside the box.
+    glm::vec2 box{smallest.x * 0.8f, smallest.y * 3.0f};
+    TextLayoutResult wrapped = TextLayout::layout(s, {0, 0}, box);
+    EXPECT_EQ(wrapped.lineCount, 2);
+    EXPECT_TRUE(wrapped.fits);
+    EXPECT_GE(wrapped.fontSize, 20.0f);
+    EXPECT_GE(wrapped.min.x, -1e-3f);
+    EXPECT_LE(wrapped.max.x, box.x + 1e-3f);
+    EXPECT_GE(wrapped.min.y, -1e-3f);
+}
+
+TEST(TextFontTest, HanKanaAndHangulDrawFromTheFallbackFace) {
+    TextFont* font = TextFont::get(FontStyle::Normal);
+    ASSERT_NE(font, nullptr);
+    for (char32_t c : {U'漢', U'あ', U'カ', U'한', U'简', U'繁'}) {
+        EXPECT_TRUE(font->hasGlyph(c)) << static_cast<uint32_t>(c);
+        EXPECT_GT(font->advance(c), 0.5f) << static_cast<uint32_t>(c);
+        EXPECT_GT(font->renderGlyph(c, 32).width, 10) << static_cast<uint32_t>(c);
+    }
+    EXPECT_TRUE(TextFont::get(FontStyle::Bold)->hasGlyph(U'한'));
+    // A line mixing the faces holds both: wider than either part alone.
+    TextFont::Bitmap latin = font->renderLine("Level", 32), mixed = font->renderLine("Level レベル", 32);
+    EXPECT_GT(mixed.width, latin.width + 3 * 24);
+    EXPECT_EQ(font->kerning(U'L', U'レ'), 0.0f);
+}
+
 }  // namespace vantrel

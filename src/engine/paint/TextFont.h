@@ -1,23 +1,25 @@
 #pragma once
 // The font faces of the game, DejaVu Sans regular and bold and DejaVu Sans Mono, shared by text
-// layout, the glyph caches of renderers and the Painter.
+// layout, the glyph caches of renderers and the Painter. A character a DejaVu face lacks (Han,
+// kana, Hangul) comes from Noto Sans CJK of the same weight, so every language's text draws.
 //
 // The files are looked up as assets ("fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf",
-// "fonts/DejaVuSansMono.ttf": the assets folder, then the build's copied assets, then the
-// source tree), and then in the system font folder. A face that cannot be opened logs one error and reads as null: text then draws
-// nothing and measures as empty.
+// "fonts/DejaVuSansMono.ttf", "fonts/NotoSansCJK-Regular.ttc", "fonts/NotoSansCJK-Bold.ttc":
+// the assets folder, then the build's copied assets, then the source tree), and then in the
+// system font folders. A face that cannot be opened logs one error and reads as null: text then
+// draws nothing and measures as empty. A missing CJK face only leaves those characters blank.
 //
 // Metrics are given for a font size of 1 (multiply by the size in your units); they are
 // measured once at a large reference size, so layout does not depend on the size text ends up
-// on screen.
+// on screen. Line metrics are the DejaVu face's; a fallback glyph sits on the same baseline.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-struct _TTF_Font;
 
 namespace vantrel {
 
@@ -30,12 +32,18 @@ public:
     static TextFont* get(FontStyle style);
     // Where the face's file was found, or empty.
     static std::string findFile(FontStyle style);
+    // Which regional forms the CJK fallback draws Han characters in, by language code: "ja"
+    // (the default), "ko", "zh-CN" or "zh-TW" (others keep the default). Han characters are
+    // shared between these languages but drawn differently in each. Call it before the first
+    // text is drawn; a fallback face already opened keeps its forms.
+    static void preferHanForms(const std::string& languageCode);
 
     float ascent() const { return _ascent; }    // above the baseline, at size 1
     float descent() const { return _descent; }  // below the baseline (positive), at size 1
     float lineHeight() const { return _lineHeight; }
     float advance(char32_t c) const;
     float kerning(char32_t left, char32_t right) const;
+    // Whether the face or its fallback draws `c`.
     bool hasGlyph(char32_t c) const;
 
     // One glyph rasterised at a whole pixel size: white with coverage in `alpha`, placed with
@@ -53,13 +61,21 @@ public:
 
     ~TextFont();
 
-private:
-    TextFont(_TTF_Font* reference, _TTF_Font* sized);
-    void useSize(int pixelSize);
+    // One opened face: a reference size for metrics and a second copy resized for rasterising.
+    struct Face;
 
-    _TTF_Font* _reference;  // metrics
-    _TTF_Font* _sized;      // rasterising, resized as needed
-    int _sizedPixels = 0;
+private:
+    TextFont(FontStyle style, std::unique_ptr<Face> primary);
+    // The face that draws `c`: the primary one when it has the glyph, else the fallback when
+    // that has it, else the primary one (which draws its missing-glyph box).
+    Face& faceFor(char32_t c) const;
+    Face* fallback() const;
+
+    FontStyle _style;
+    std::unique_ptr<Face> _primary;
+    mutable std::unique_ptr<Face> _fallback;  // opened the first time a character needs it
+    mutable bool _fallbackTried = false;
+    mutable std::mutex _fallbackLock;
     float _ascent = 0, _descent = 0, _lineHeight = 0;
     mutable std::unordered_map<char32_t, float> _advances;
 };

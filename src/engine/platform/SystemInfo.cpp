@@ -259,15 +259,25 @@ std::string SystemInfo::systemLanguageCode() {
         if (!v || !*v) continue;
         std::string s(v);
         if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) continue;
-        std::string code = s.substr(0, s.find_first_of("_.:@"));
+        // LANGUAGE may list several ("de_DE:en"); the first is the one in use.
+        s = s.substr(0, s.find(':'));
+        size_t cut = s.find_first_of("_-.@");
+        std::string code = s.substr(0, cut);
         for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (code.size() >= 2) return code.substr(0, 2);
+        if (code.size() < 2) continue;
+        code = code.substr(0, 2);
+        if (cut != std::string::npos && (s[cut] == '_' || s[cut] == '-')) {
+            std::string region = s.substr(cut + 1, s.find_first_of(".@", cut + 1) - cut - 1);
+            for (char& c : region) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (!region.empty()) code += "-" + region;
+        }
+        return code;
     }
     return "en";
 }
 
 std::string SystemInfo::systemLanguage() {
-    std::string code = systemLanguageCode();
+    std::string code = systemLanguageCode().substr(0, 2);
     for (auto& l : kLanguages)
         if (code == l.code) return l.name;
     return "Unknown";

@@ -42,7 +42,8 @@ public:
     static void useTimeZone(const std::string& name);
     // The device language in English ("English", "German", ...), from LANGUAGE/LC_ALL/LC_MESSAGES/LANG.
     static std::string systemLanguage();
-    // The two-letter code of systemLanguage ("en", "de", ...).
+    // The two-letter code of systemLanguage ("en", "de", ...), with the region when the system
+    // names one ("zh-TW", "pt-BR"): Chinese is written in two scripts told apart by region.
     static std::string systemLanguageCode();
 
     // Test and tool seams.

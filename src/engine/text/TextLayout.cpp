@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace vantrel {
 
@@ -27,6 +28,32 @@ struct Line {
 };
 
 bool isSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+
+// Han, kana, CJK punctuation and full-width forms: scripts written without spaces between
+// words, where a line may break between any two characters. (Korean puts spaces between
+// words and breaks there, like Latin text.)
+bool isCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// Characters that never start a line (closing marks, small kana, the prolonged sound mark)
+// and those that never end one (opening marks), so a break keeps them with their word.
+bool neverStartsLine(char32_t c) {
+    static constexpr std::u32string_view kMarks =
+        U"、。，．・：；？！ー～）」』】〕〉》］｝ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…‥,.!?:;)]}%";
+    return kMarks.find(c) != std::u32string_view::npos;
+}
+bool neverEndsLine(char32_t c) {
+    static constexpr std::u32string_view kMarks = U"（「『【〔〈《［｛([{";
+    return kMarks.find(c) != std::u32string_view::npos;
+}
+
+// Whether a line may break between `before` and `after` without a space.
+bool breaksBetween(char32_t before, char32_t after) {
+    if (!isCjk(before) && !isCjk(after)) return false;
+    return !neverStartsLine(after) && !neverEndsLine(before) && !isSpace(before) && !isSpace(after);
+}
 
 std::vector<Item> itemsOf(const std::vector<TextRun>& runs, float scale) {
     std::vector<Item> items;
@@ -61,8 +88,10 @@ void finish(Line& line, float baseSize) {
     line.maxSize = maxSize > 0 ? maxSize : baseSize;
 }
 
-// Breaks items into lines no wider than `width` (0: only at newlines).
-std::vector<Line> breakLines(const std::vector<Item>& items, float width, float baseSize) {
+// Breaks items into lines no wider than `width` (0: only at newlines), at spaces and between
+// CJK characters; a word wider than the line is split where it overflows, which sets `forced`.
+std::vector<Line> breakLines(const std::vector<Item>& items, float width, float baseSize, bool& forced) {
+    forced = false;
     std::vector<Line> lines(1);
     float x = 0;
     size_t lastBreak = std::string::npos;  // index in the current line after which it may break
@@ -75,7 +104,9 @@ std::vector<Line> breakLines(const std::vector<Item>& items, float width, float 
             continue;
         }
         Line& cur = lines.back();
+        if (!cur.items.empty() && breaksBetween(cur.items.back().c, it.c)) lastBreak = cur.items.size() - 1;
         if (width > 0 && !isSpace(it.c) && x + it.advance > width + 1e-3f && !cur.items.empty()) {
+            if (lastBreak == std::string::npos) forced = true;
             Line next;
             if (lastBreak != std::string::npos) {
                 next.items.assign(cur.items.begin() + static_cast<std::ptrdiff_t>(lastBreak) + 1, cur.items.end());
@@ -106,12 +137,13 @@ float lineHeight(const Line& l, float spacing) {
 struct Measured {
     std::vector<Line> lines;
     float width = 0, height = 0;
+    bool forcedBreak = false;  // a word had to be split
 };
 
 Measured measure(const TextSettings& s, float scale, float wrapWidth) {
     Measured m;
     auto runs = TextMarkup::parse(s.text, s.fontStyle, s.fontSize, s.richText);
-    m.lines = breakLines(itemsOf(runs, scale), wrapWidth, s.fontSize * scale);
+    m.lines = breakLines(itemsOf(runs, scale), wrapWidth, s.fontSize * scale, m.forcedBreak);
     for (const Line& l : m.lines) {
         m.width = std::max(m.width, l.width);
         m.height += lineHeight(l, s.lineSpacing);
@@ -133,20 +165,37 @@ TextLayoutResult TextLayout::layout(const TextSettings& s, glm::vec2 boxMin, glm
     if (wrap <= 0) wrap = 0;
     float scale = 1.0f;
     if (s.bestFit && s.fontSize > 0 && box.x > 0 && box.y > 0) {
-        // The largest whole size in [minSize, maxSize] whose text fits the box.
-        int lo = static_cast<int>(std::max(1.0f, s.minSize)), hi = static_cast<int>(std::max(s.minSize, s.maxSize));
-        int best = lo;
-        while (lo <= hi) {
-            int mid = (lo + hi) / 2;
-            Measured m = measure(s, mid / s.fontSize, wrap);
-            bool fits = m.height <= box.y + 1e-3f && (wrap > 0 || m.width <= box.x + 1e-3f) &&
-                        std::all_of(m.lines.begin(), m.lines.end(), [&](const Line& l) { return l.width <= box.x + 1e-3f; });
-            if (fits) {
-                best = mid;
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
+        // The largest whole size in [minSize, maxSize] whose text fits the box without
+        // splitting a word. One-line text that does not fit even at the smallest size wraps
+        // instead of running out of its box; when no size fits, the smallest is used.
+        int lowest = static_cast<int>(std::max(1.0f, s.minSize));
+        int highest = static_cast<int>(std::max(s.minSize, s.maxSize));
+        auto fitsAt = [&](int size, float wrapWidth, bool splitWords) {
+            Measured m = measure(s, size / s.fontSize, wrapWidth);
+            return m.height <= box.y + 1e-3f && (splitWords || !m.forcedBreak) &&
+                   std::all_of(m.lines.begin(), m.lines.end(), [&](const Line& l) { return l.width <= box.x + 1e-3f; });
+        };
+        auto largest = [&](float wrapWidth, bool splitWords) -> int {
+            int lo = lowest, hi = highest, best = 0;
+            while (lo <= hi) {
+                int mid = (lo + hi) / 2;
+                if (fitsAt(mid, wrapWidth, splitWords)) {
+                    best = mid;
+                    lo = mid + 1;
+                } else {
+                    hi = mid - 1;
+                }
             }
+            return best;
+        };
+        int best = largest(wrap, false);
+        if (best == 0 && wrap == 0) {
+            best = largest(box.x, false);
+            if (best > 0) wrap = box.x;
+        }
+        if (best == 0) {
+            wrap = box.x;
+            best = std::max(largest(box.x, true), lowest);
         }
         scale = best / s.fontSize;
     }

@@ -15,6 +15,7 @@
 #include "screens/main/UIMain.h"
 #include "store/User.h"
 #include "ui/Widgets.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -81,7 +82,7 @@ void UIDoubler::StateActive::onFrame() { show(); }
 
 void UIDoubler::StateActive::show() {
     int left = TimeLeft();
-    if (m->_timeLeft) m->_timeLeft->text = Helpers::TimeToHuman(left, 2);
+    if (m->_timeLeft) m->_timeLeft->text = Localization::Duration(left, 2);
     if (left <= 0) m->dectedState();
 }
 

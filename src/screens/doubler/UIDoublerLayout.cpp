@@ -9,6 +9,7 @@
 #include "screens/doubler/UIDoubler.h"
 #include "ui/ButtonPress.h"
 #include "ui/Widgets.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -20,7 +21,7 @@ struct Look {
     const char* state;
     Color badge;
     Color ink;
-    const char* ribbon;
+    const char* ribbon;  // the key of its text; a mark of its own when it is no key
     bool video;
 };
 
@@ -46,7 +47,7 @@ Built buildLook(Transform* root, const Look& look) {
     if (look.video) W::icon(h, "Video", "ui/icon_video", {62, -20}, {64, 64});
     Image* ribbon = W::plainPanel(h, "Ribbon", {0, -78}, {196, 56}, Widgets::Palette::kNight, 28);
     ribbon->raycastTarget = false;
-    Text* caption = W::bestFitLabel(&ribbon->transform(), look.ribbon, 34, Colors::white, 18);
+    Text* caption = W::bestFitLabel(&ribbon->transform(), Localization::Get(look.ribbon), 34, Colors::white, 14);
     caption->fontStyle = FontStyle::Bold;
     return {&holder->gameObject(), &rim->gameObject(), caption};
 }
@@ -61,9 +62,9 @@ GameObject* buildUIDoublerLayout(Scene& scene, Transform* parent) {
     const Color gold = Colors::hex(0xFFB703), green = Colors::hex(0x06D6A0), grey = Colors::hex(0xA9B4C2);
     const Color goldInk = Colors::hex(0xA05A00), greenInk = Colors::hex(0x05775A), greyInk = Colors::hex(0x5C677D);
     const Look looks[] = {
-        {"StateNotActive", gold, goldInk, "2x coins", true},
+        {"StateNotActive", gold, goldInk, "doubler.offer", true},
         {"StateActive", green, greenInk, "", false},
-        {"StateNotAvailable", grey, greyInk, "later", true},
+        {"StateNotAvailable", grey, greyInk, "doubler.later", true},
         {"StatePlacementWaiting", grey, greyInk, "\u2026", true},
         {"StateWatching", gold, goldInk, "\u25B6 \u2026", false},
     };

@@ -22,6 +22,7 @@
 #include "ui/CounterLabel.h"
 #include "ui/TextTween.h"
 #include "ui/Widgets.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -81,11 +82,16 @@ void buildTopBar(UIMain& ui, RectTransform* root) {
     Image* tab = W::plainPanel(top, "cpsPanel", {0, 0}, {0, 0}, Colors::withAlpha(W::Palette::kNight, 0.82f), 40);
     tab->raycastTarget = false;
     W::place(tab->rectTransform(), {0, 1}, {0, 1}, {560 + 160, -kEdge - 60}, {320, 84});
-    Text* cps = W::bestFitLabel(&tab->transform(), "0/s", 50, W::Palette::kAccent, 16);
+    Text* cps = W::bestFitLabel(&tab->transform(), Localization::Get("main.per_second", {Value(0)}), 50,
+                                W::Palette::kAccent, 16);
     cps->fontStyle = FontStyle::Bold;
     cps->rectTransform()->sizeDelta = {-36, -10};
     cps->gameObject().setName("cpsText");
-    counting(cps, "+", "/s");
+    // "+" and the language's "{0}/s" around the counting number.
+    std::string perSecond = Localization::Get("main.per_second", {Value("\x01")});
+    size_t number = perSecond.find('\x01');
+    if (number == std::string::npos) perSecond = "\x01/s", number = 0;
+    counting(cps, "+" + perSecond.substr(0, number), perSecond.substr(number + 1));
 
     // Combo messages appear under the bar, over the top of the play field.
     Text* combo = fieldLabel(top, "", 84);
@@ -134,7 +140,7 @@ void buildSettingsCard(UIMain& ui, UIMain* owner) {
     rt->pivot = {(size.x - 65.0f) / size.x, 1};
     ui._settingsContainer = &card->gameObject();
 
-    Text* title = W::label(&card->transform(), "Settings", 56, W::Palette::kInk);
+    Text* title = W::bestFitLabel(&card->transform(), Localization::Get("main.settings"), 56, W::Palette::kInk, 28);
     title->fontStyle = FontStyle::Bold;
     W::place(title->rectTransform(), {0, 1}, {1, 1}, {-30, -80}, {-120, 90});
 
@@ -142,17 +148,17 @@ void buildSettingsCard(UIMain& ui, UIMain* owner) {
     close->onClick += [owner] { owner->tapHideSettings(); };
 
     GameObject* on = nullptr;
-    Button* sound = settingsRow(&card->transform(), "soundButton", "Sound", ArtPaths::kIconSoundOn, -210);
+    Button* sound = settingsRow(&card->transform(), "soundButton", Localization::Get("main.sound"), ArtPaths::kIconSoundOn, -210);
     ui._soundOff = twinIcon(sound, "soundOn", "soundOff", ArtPaths::kIconSoundOff, on);
     ui._soundOn = on;
     sound->onClick += [owner] { owner->tapSound(); };
 
-    Button* vibrate = settingsRow(&card->transform(), "vibrateButton", "Vibration", ArtPaths::kIconVibrateOn, -365);
+    Button* vibrate = settingsRow(&card->transform(), "vibrateButton", Localization::Get("main.vibration"), ArtPaths::kIconVibrateOn, -365);
     ui._vibrateOff = twinIcon(vibrate, "vibrateOn", "vibrateOff", ArtPaths::kIconVibrateOff, on);
     ui._vibrateOn = on;
     vibrate->onClick += [owner] { owner->tapVibrate(); };
 
-    Button* privacy = settingsRow(&card->transform(), "privacyButton", "Privacy", ArtPaths::kIconLock, -520);
+    Button* privacy = settingsRow(&card->transform(), "privacyButton", Localization::Get("main.privacy"), ArtPaths::kIconLock, -520);
     privacy->onClick += [owner] { owner->tapPolicy(); };
 
     RectTransform* promo = W::place(W::element(&card->transform(), "crossPromo"), {0.5f, 1}, {0.5f, 1}, {0, -805},
@@ -195,7 +201,7 @@ void buildBottomArea(UIMain& ui, RectTransform* root) {
     RectTransform* shopHolder = W::element(area, "shopButton", {-400, 0}, {170, 170});
     ui._shopButton = &objectOf(shopHolder);
     Button* shop = iconButton(shopHolder, "button", ArtPaths::kShoppingCart, {0, 0}, 170);
-    Text* shopCaption = fieldLabel(&shop->transform(), "Shop", 44);
+    Text* shopCaption = fieldLabel(&shop->transform(), Localization::Get("main.shop"), 44);
     W::place(shopCaption->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0, -30}, {220, 56});
 
     // The doubler brings its own button; this is where it goes.

@@ -17,6 +17,7 @@
 #include "screens/privacy/PrivacyPrompt.h"
 #include "store/User.h"
 #include "ui/SceneHelpers.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -115,7 +116,7 @@ void PrivacyPanel::make() {
     BigData::LogEvent("PrivacyPanelOpen");
     Helpers::SetCanvasLayer(&gameObject(), CanvasManager::Layer::TopMost);
     User* me = Game::Me();
-    if (_uidField) _uidField->text = "UID: " + (me ? me->id() : std::string());
+    if (_uidField) _uidField->text = Localization::Get("privacy.uid", {Value(me ? me->id() : std::string())});
     updateButtonIcons();
 }
 

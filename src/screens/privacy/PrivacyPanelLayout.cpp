@@ -12,6 +12,7 @@
 #include "screens/privacy/PrivacyLayoutParts.h"
 #include "screens/privacy/PrivacyPanel.h"
 #include "ui/ButtonPress.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -61,11 +62,12 @@ Switch switchRow(RectTransform* content, const std::string& name, const std::str
 
     RectTransform* captionBox = W::place(W::element(face->rectTransform(), "Caption"), {0, 0.5f}, {1, 0.5f},
                                          {-70, 30}, {-240, 70});
-    Text* title = W::label(captionBox, caption, 50, W::Palette::kInk, TextAnchor::MiddleLeft);
+    Text* title = W::bestFitLabel(captionBox, caption, 50, W::Palette::kInk, 26);
+    title->alignment = TextAnchor::MiddleLeft;
     title->fontStyle = FontStyle::Bold;
     RectTransform* hintBox = W::place(W::element(face->rectTransform(), "Hint"), {0, 0.5f}, {1, 0.5f}, {-70, -38},
                                       {-240, 60});
-    W::label(hintBox, hint, 34, W::Palette::kMuted, TextAnchor::MiddleLeft);
+    W::bestFitLabel(hintBox, hint, 34, W::Palette::kMuted, 20)->alignment = TextAnchor::MiddleLeft;
 
     auto mark = [&](const char* markName, bool check) {
         Image* img = W::icon(face->rectTransform(), markName, badge(check), {0, 0}, {120, 120});
@@ -78,20 +80,20 @@ Switch switchRow(RectTransform* content, const std::string& name, const std::str
 }  // namespace
 
 GameObject* buildPrivacyPanelLayout(Scene& scene, Transform* parent) {
-    W::Popup p = P::card(scene, parent, "PrivacyPanel", "Privacy", {940, 1220});
+    W::Popup p = P::card(scene, parent, "PrivacyPanel", Localization::Get("main.privacy"), {940, 1220});
     GameObject* root = &p.root->parent()->gameObject();
 
     Image* uidPill = W::insetPanel(p.content, "UID", {0, 0}, {0, 0});
     W::place(uidPill->rectTransform(), {0, 1}, {1, 1}, {0, -110}, {-20, 96});
     uidPill->raycastTarget = false;
     RectTransform* uidBox = W::fill(W::element(uidPill->rectTransform(), "Field"), 24);
-    Text* uid = W::bestFitLabel(uidBox, "UID:", 38, W::Palette::kInk, 18);
+    Text* uid = W::bestFitLabel(uidBox, Localization::Get("privacy.uid", {Value("")}), 38, W::Palette::kInk, 18);
     uid->gameObject().setName("uidField");
 
-    P::paragraph(p.content, "Intro", "You choose what the game may do with your data. Tap a line to switch it.", 240,
+    P::paragraph(p.content, "Intro", Localization::Get("privacy.panel.intro"), 240,
                  110, 38, W::Palette::kMuted);
-    Switch ads = switchRow(p.content, "AdvertisingButton", "Personalised ads", "Ads chosen for you", 420);
-    Switch notifs = switchRow(p.content, "NotificationsButton", "Notifications", "Reminders and news", 635);
+    Switch ads = switchRow(p.content, "AdvertisingButton", Localization::Get("privacy.personalised_ads"), Localization::Get("privacy.personalised_ads.hint"), 420);
+    Switch notifs = switchRow(p.content, "NotificationsButton", Localization::Get("privacy.notifications"), Localization::Get("privacy.notifications.hint"), 635);
 
     Ref<GameObject> rootRef(root);
     auto panel = [rootRef]() -> PrivacyPanel* { return rootRef ? rootRef->getComponent<PrivacyPanel>() : nullptr; };

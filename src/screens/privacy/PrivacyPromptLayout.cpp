@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "screens/privacy/PrivacyLayoutParts.h"
 #include "screens/privacy/PrivacyPrompt.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -17,22 +18,20 @@ namespace W = Widgets;
 namespace P = PrivacyLayoutParts;
 
 GameObject* buildPrivacyPromptLayout(Scene& scene, Transform* parent) {
-    W::Popup p = P::card(scene, parent, "PrivacyPrompt", "Welcome!", {940, 1460});
+    W::Popup p = P::card(scene, parent, "PrivacyPrompt", Localization::Get("privacy.prompt.welcome"), {940, 1460});
     GameObject* root = &p.root->parent()->gameObject();
     // The prompt has no way out but accepting.
     p.close->gameObject().setActive(false);
 
     Image* icon = W::icon(p.content, "Icon", ArtPaths::kAppIcon, {0, 0}, {170, 170});
     W::place(icon->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -115}, {170, 170});
-    Text* lead = P::paragraph(p.content, "Lead", "Before you play, please read how we look after your data.", 290,
+    Text* lead = P::paragraph(p.content, "Lead", Localization::Get("privacy.prompt.lead"), 290,
                               150, 50);
     lead->fontStyle = FontStyle::Bold;
     P::paragraph(p.content, "Body",
-                 "We use your data to run the game, keep your progress safe, see how the game is played "
-                 "and show ads. You can switch personalised ads and notifications off in the settings at "
-                 "any time.",
+                 Localization::Get("privacy.prompt.data_use"),
                  550, 380, 42, W::Palette::kMuted);
-    P::paragraph(p.content, "Agree", "By tapping Accept you agree to our Terms of Service and Privacy Policy.", 795,
+    P::paragraph(p.content, "Agree", Localization::Get("privacy.prompt.agree"), 795,
                  110, 36, W::Palette::kMuted);
 
     Ref<GameObject> rootRef(root);
@@ -40,7 +39,7 @@ GameObject* buildPrivacyPromptLayout(Scene& scene, Transform* parent) {
     P::pageLinks(
         p.content, 320, [prompt] { if (PrivacyPrompt* pr = prompt()) pr->tapPrivacyPolicy(); },
         [prompt] { if (PrivacyPrompt* pr = prompt()) pr->tapTermsOfService(); });
-    Button* accept = W::primaryButton(p.content, "AcceptButton", "Accept", {0, 0}, {560, 170});
+    Button* accept = W::primaryButton(p.content, "AcceptButton", Localization::Get("privacy.accept"), {0, 0}, {560, 170});
     W::place(accept->gameObject().rectTransform(), {0.5f, 0}, {0.5f, 0}, {0, 120}, {560, 170});
     accept->onClick += [prompt] {
         if (PrivacyPrompt* pr = prompt()) pr->tapAccept();

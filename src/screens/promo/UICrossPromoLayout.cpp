@@ -1,7 +1,7 @@
 // The cross-promotion panel's layout, in canvas units; it stretches over the place it is put
 // in (the main screen's settings card gives it 480 x 410):
 //
-//   "More games"        the heading
+//   Localization::Get("crosspromo.more_games")        the heading
 //   VideoContainer      the video (9:5, as the promotion clips), on a dark frame that also
 //                       shows while the video prepares
 //   GameName            the promoted game's name
@@ -19,6 +19,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "screens/promo/UICrossPromo.h"
 #include "ui/Widgets.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -38,7 +39,7 @@ void buildPanel(UICrossPromo& ui, RectTransform* root) {
     CanvasGroup* group = root->gameObject().addComponent<CanvasGroup>();
     ui._group = group;
 
-    Text* heading = W::label(band(root, "Heading", 0, kHeadingHeight), "More games", 44, W::Palette::kInk);
+    Text* heading = W::label(band(root, "Heading", 0, kHeadingHeight), Localization::Get("crosspromo.more_games"), 44, W::Palette::kInk);
     heading->fontStyle = FontStyle::Bold;
 
     // The frame and the container the playing video is stretched over.

@@ -20,6 +20,7 @@
 #include "store/ZorvaneRow.h"
 #include "ui/SceneHelpers.h"
 #include "zml/ZorvaneML.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -107,7 +108,7 @@ void RatingsPanel::make(std::function<void()> callback) {
     if (SpritePtr icon = Helpers::ResourceLoad<Sprite>(ArtPaths::kAppIcon); icon && _appIcon) _appIcon->sprite = icon;
     BigData::LogEvent("RatingPrompted");
     Helpers::SetCanvasLayer(&gameObject(), CanvasManager::Layer::TopMost);
-    if (_title) _title->text = kTitle;
+    if (_title) _title->text = Localization::Get("rating.title");
     // The card pops in.
     if (Transform* card = transform().find("Panel")) {
         card->setLocalScale(glm::vec3(0.6f));

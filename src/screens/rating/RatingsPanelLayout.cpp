@@ -76,7 +76,7 @@ GameObject* build(Scene& scene, Transform* parent) {
     Image* card = P::panel(scene, root->transform(), {900, 1040}, {0, -30});
     Transform& pt = card->transform();
     Image* icon = appIcon(scene, pt);
-    Text* title = P::label(scene, pt, "Title", RatingsPanel::kTitle, 80, {820, 130}, {0, 280}, P::kInk, true);
+    Text* title = P::label(scene, pt, "Title", Localization::Get("rating.title"), 80, {820, 130}, {0, 280}, P::kInk, true);
     P::label(scene, pt, "Body", Localization::Get("rating.body"), 52, {780, 80}, {0, 170},
              Colors::hex(0x6B5A8A));
     stars(scene, pt);

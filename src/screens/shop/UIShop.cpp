@@ -25,6 +25,7 @@
 #include "store/User.h"
 #include "ui/CanvasManager.h"
 #include "ui/SceneHelpers.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -135,7 +136,7 @@ void UIShop::updateFreeArea() {
         return;
     }
     _freebieArea->setActive(true);
-    if (_freebieLevel) _freebieLevel->text = "Level " + std::to_string(_freebieType);
+    if (_freebieLevel) _freebieLevel->text = Localization::Get("common.level", {Value(_freebieType)});
     TypeRowPtr loot = TypeSelect::Select("loots", Value(_freebieType));
     if (!loot || _modelType == loot->id()) return;
     if (_freebieModel) scene().destroy(_freebieModel.get());

@@ -11,6 +11,7 @@
 #include "gameplay/LootManager.h"
 #include "screens/shop/ShopModel.h"
 #include "store/User.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -33,7 +34,7 @@ void UIShopChicklet::receive(const DataSource& dataSource) {
     _type = dataSource.typeRow();
     if (!_type) return;
     if (_number) _number->text = grouped(_type->id());
-    if (_levelName) _levelName->text = "Level " + grouped(_type->id());
+    if (_levelName) _levelName->text = Localization::Get("common.level", {Value(grouped(_type->id()))});
     updatePrice();
     detectState();
     if (_modelHolder) _model = ShopModel::Make(*_type, &_modelHolder->transform(), {0, 0}, {190, 190});
@@ -64,7 +65,7 @@ bool UIShopChicklet::unlockedAndAffordable() const {
 
 void UIShopChicklet::updatePrice() {
     User* me = Game::Me();
-    if (_price && me && _type) _price->text = Helpers::SigFigs(me->nextCost(_type->id())).ToString();
+    if (_price && me && _type) _price->text = Localization::Amount(me->nextCost(_type->id()));
     if (std::dynamic_pointer_cast<StateUnlocked>(state())) refreshBuyButton();
 }
 

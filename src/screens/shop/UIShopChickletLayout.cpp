@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "screens/shop/UIShopChicklet.h"
 #include "ui/Widgets.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -31,8 +32,9 @@ GameObject* buildUIShopChickletLayout(Scene& scene, Transform* parent) {
     RectTransform* holder = W::element(root, "ModelHolder", {-205, 4}, {190, 190});
 
     RectTransform* levelBox = W::element(root, "Level", {40, 42}, {280, 60});
-    Text* level = W::label(levelBox, "Level", 40, W::Palette::kMuted, TextAnchor::MiddleLeft);
+    Text* level = W::bestFitLabel(levelBox, "", 40, W::Palette::kMuted, 20);
     level->fontStyle = FontStyle::Bold;
+    level->alignment = TextAnchor::MiddleLeft;
     W::icon(root, "Coin", "ui/icon_coin", {-68, -36}, {62, 62});
     RectTransform* priceBox = W::element(root, "Price", {70, -36}, {190, 70});
     Text* price = W::bestFitLabel(priceBox, "0", 54, W::Palette::kInk, 24);
@@ -42,14 +44,14 @@ GameObject* buildUIShopChickletLayout(Scene& scene, Transform* parent) {
     // The buy button's group: pressable and fully opaque only while the price is covered.
     RectTransform* buyGroup = W::element(root, "BuyGroup", {280, 0}, {230, 130});
     auto* group = buyGroup->gameObject().addComponent<CanvasGroup>();
-    Button* buy = W::primaryButton(buyGroup, "BuyButton", "Buy", {0, 0}, {230, 130});
+    Button* buy = W::primaryButton(buyGroup, "BuyButton", Localization::Get("shop.buy"), {0, 0}, {230, 130});
 
     RectTransform* lockedLook = W::element(root, "StateLocked", {280, 0}, {230, 130});
     Image* well = W::plainPanel(lockedLook, "Well", {0, 0}, {230, 130}, Colors::hex(0xE3E8F2), 36);
     well->raycastTarget = false;
     W::icon(lockedLook, "Lock", "ui/icon_lock", {-58, 0}, {70, 70});
     RectTransform* lockBox = W::element(lockedLook, "Text", {34, 0}, {120, 60});
-    Text* lockText = W::bestFitLabel(lockBox, "Locked", 34, W::Palette::kMuted, 18);
+    Text* lockText = W::bestFitLabel(lockBox, Localization::Get("shop.locked"), 34, W::Palette::kMuted, 18);
     lockText->fontStyle = FontStyle::Bold;
 
     Ref<GameObject> rootRef(rootObject);

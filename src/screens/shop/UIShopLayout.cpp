@@ -9,6 +9,7 @@
 #include "screens/shop/UIShop.h"
 #include "screens/shop/UIShopChicklet.h"
 #include "ui/Widgets.h"
+#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -32,7 +33,7 @@ Gift buildGift(RectTransform* content) {
     W::place(waiting->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -170}, {900, 320});
     W::icon(waiting->rectTransform(), "Gift", "ui/icon_gift", {-300, 0}, {150, 150});
     RectTransform* waitBox = W::element(waiting->rectTransform(), "Text", {110, 0}, {560, 160});
-    Text* waitText = W::label(waitBox, "A new free gift is on its way", 40, W::Palette::kMuted);
+    Text* waitText = W::bestFitLabel(waitBox, Localization::Get("shop.free_gift_wait"), 40, W::Palette::kMuted, 24);
     waitText->fontStyle = FontStyle::Bold;
 
     Image* face = W::plainPanel(content, "FreebieArea", {0, 0}, {0, 0}, kGiftFace, 40);
@@ -41,12 +42,12 @@ Gift buildGift(RectTransform* content) {
     glow->raycastTarget = false;
     RectTransform* holder = W::element(area, "GiftModel", {-290, 0}, {220, 220});
     RectTransform* titleBox = W::element(area, "Title", {110, 100}, {560, 56});
-    Text* title = W::label(titleBox, "FREE GIFT", 38, kGiftInk);
+    Text* title = W::bestFitLabel(titleBox, Localization::Get("shop.free_gift"), 38, kGiftInk, 20);
     title->fontStyle = FontStyle::Bold;
     RectTransform* levelBox = W::element(area, "GiftLevel", {110, 36}, {560, 70});
-    Text* level = W::label(levelBox, "Level 1", 58, W::Palette::kInk);
+    Text* level = W::bestFitLabel(levelBox, Localization::Get("common.level", {Value(1)}), 58, W::Palette::kInk, 28);
     level->fontStyle = FontStyle::Bold;
-    Button* button = W::primaryButton(area, "FreebieButton", "Watch & get it", {110, -78}, {470, 124}, "ui/icon_video");
+    Button* button = W::primaryButton(area, "FreebieButton", Localization::Get("shop.free_gift_button"), {110, -78}, {470, 124}, "ui/icon_video");
     return {&area->gameObject(), &holder->gameObject(), level, button};
 }
 
@@ -56,7 +57,7 @@ GameObject* buildUIShopLayout(Scene& scene, Transform* parent) {
     GameObject* rootObject = scene.createUIObject("UIShop", parent);
     rootObject->setLayer(parent ? parent->gameObject().layer() : 5);
     W::fill(rootObject->rectTransform());
-    W::Popup p = W::popupFrame(rootObject->rectTransform(), "Popup", "Shop", {980, 1660});
+    W::Popup p = W::popupFrame(rootObject->rectTransform(), "Popup", Localization::Get("shop.title"), {980, 1660});
     Gift gift = buildGift(p.content);
 
     RectTransform* trayContent = W::scrollList(p.content, "Tray", {0, 0}, {0, 0}, true, 20);
