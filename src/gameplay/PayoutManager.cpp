@@ -32,12 +32,6 @@ TextTween* findCpsText() {
     return g ? g->getComponent<TextTween>() : nullptr;
 }
 
-// Runs `fn` after `delay` seconds of game time on the hub's clock (or the host's without a hub).
-void after(Component& host, float delay, std::function<void()> fn) {
-    if (Game* hub = Game::Singleton()) hub->DelayedCallback(std::move(fn), delay);
-    else host.waitSeconds(delay, std::move(fn));
-}
-
 }  // namespace
 
 void PayoutManager::awake() {
@@ -140,7 +134,7 @@ void PayoutManager::StateAsleep::exit() {
 void PayoutManager::delayedHitMe(Platform& platform, int index, float multiplier) {
     Ref<Platform> target(&platform);
     Ref<PayoutManager> self(this);
-    after(*this, static_cast<float>(index) * kRippleStep, [self, target, multiplier] {
+    waitSeconds(static_cast<float>(index) * kRippleStep, [self, target, multiplier] {
         if (!self || !target || !target->lootRow()) return;
         Loot* loot = target->loot();
         if (!loot) return;

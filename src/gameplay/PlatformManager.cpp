@@ -193,8 +193,7 @@ void PlatformManager::arrangePlatforms() {
     auto fit = [self] {
         if (self) self->fitCamera();
     };
-    if (Game* hub = Game::Singleton()) hub->DelayedCallback(fit, kCameraFitDelay);
-    else waitSeconds(kCameraFitDelay, fit);
+    waitSeconds(kCameraFitDelay, fit);
     onArranged.raise();
 }
 
