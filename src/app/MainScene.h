@@ -14,7 +14,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "engine/render/Sprite.h"
+#include "engine/paint/Sprite.h"
 
 namespace vantrel {
 

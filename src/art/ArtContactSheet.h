@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/SpriteTexture.h"
+#include "engine/paint/SpriteTexture.h"
 
 namespace vantrel::art {
 

@@ -4,7 +4,7 @@
 // buttons and panels, the tutorial hands and the backgrounds, laid out on a grid of world
 // objects in the xy plane. registerArt() must have run.
 
-#include "engine/render/RenderBounds.h"
+#include "engine/physics/Bounds.h"
 #include "engine/scene/Scene.h"
 
 namespace vantrel {

@@ -5,7 +5,7 @@
 // and turned while it merges).
 
 #include "engine/paint/Painter.h"
-#include "engine/render/Sprite.h"
+#include "engine/paint/Sprite.h"
 
 namespace vantrel::art {
 

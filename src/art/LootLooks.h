@@ -4,7 +4,7 @@
 // glowing relics; inside a family every level changes both colour and cut, so neighbours
 // never look alike.
 
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 
 namespace vantrel::art {
 

@@ -4,7 +4,7 @@
 // face shows the grey "disabled" sprite and its contents fade. Sits on the button's object
 // and reads the button's state every frame, so it needs no events of its own.
 
-#include "engine/render/Sprite.h"
+#include "engine/paint/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 

@@ -18,9 +18,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
-#include "engine/render/RenderBounds.h"
+#include "engine/physics/Bounds.h"
 #include "engine/anim/Sequence.h"
-#include "engine/render/Sprite.h"
+#include "engine/paint/Sprite.h"
 #include "ui/CanvasManager.h"
 #include "ui/Haptics.h"
 

@@ -5,7 +5,7 @@
 //   Toggle* sound = Widgets::toggle(row, "Sound", {0, 0}, settings.soundOn());
 //   sound->onValueChanged += [](bool on) { settings.setSoundOn(on); };
 
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Selectable.h"

@@ -18,8 +18,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/RenderColor.h"
-#include "engine/render/Sprite.h"
+#include "engine/paint/Color.h"
+#include "engine/paint/Sprite.h"
 #include "engine/text/TextLayout.h"
 
 namespace vantrel {

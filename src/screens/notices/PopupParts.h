@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/RenderColor.h"
+#include "engine/paint/Color.h"
 
 namespace vantrel {
 
