@@ -84,7 +84,9 @@ std::string postgresBinaries() {
 }
 
 PgCluster::PgCluster(ClusterOptions options) : _options(std::move(options)), _bin(postgresBinaries()) {
-    std::string tmpl = (fs::temp_directory_path() / "vantrel-pg-XXXXXX").string();
+    // As root the folder must be one the postgres user can reach, which a private TMPDIR may not be.
+    fs::path tmp = ::geteuid() == 0 ? fs::path("/tmp") : fs::temp_directory_path();
+    std::string tmpl = (tmp / "vantrel-pg-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
     _dir = tmpl;
     // initdb and postgres refuse to run as root: then the cluster belongs to the postgres user.
@@ -110,7 +112,7 @@ PgCluster::~PgCluster() {
 
 void PgCluster::run(const std::vector<std::string>& args) const {
     std::vector<std::string> argv;
-    if (::geteuid() == 0) argv = {"/sbin/runuser", "-u", "postgres", "--"};
+    if (::geteuid() == 0) argv = {"runuser", "-u", "postgres", "--"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
@@ -126,7 +128,7 @@ void PgCluster::run(const std::vector<std::string>& args) const {
             ::dup2(fileno(log), STDOUT_FILENO);
             ::dup2(fileno(log), STDERR_FILENO);
         }
-        ::execv(cargv[0], cargv.data());
+        ::execvp(cargv[0], cargv.data());
         ::_exit(127);
     }
     int status = 0;

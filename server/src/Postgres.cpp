@@ -32,9 +32,12 @@ std::int64_t PgResult::integer(int row, int column) const {
 }
 
 PgConnection::PgConnection(const std::string& conninfo) {
-    // The caller's string comes last, so that what it sets wins over these defaults.
-    const char* keys[] = {"application_name", "connect_timeout", "client_encoding", "dbname", nullptr};
-    const char* values[] = {"vantrel-server", "5", "UTF8", conninfo.c_str(), nullptr};
+    // The caller's string comes last, so that what it sets wins over these defaults. A database
+    // host that vanishes without closing the connection is noticed by the keepalives and the
+    // time-out on unacknowledged data (about ten seconds), instead of a writer waiting for ever.
+    const char* keys[] = {"application_name", "connect_timeout", "client_encoding", "keepalives_idle",
+                          "keepalives_interval", "keepalives_count", "tcp_user_timeout", "dbname", nullptr};
+    const char* values[] = {"vantrel-server", "2", "UTF8", "5", "2", "3", "10000", conninfo.c_str(), nullptr};
     _conn = PQconnectdbParams(keys, values, 1);
     if (!_conn) throw StorageError("cannot connect to PostgreSQL: out of memory");
     if (PQstatus(_conn) != CONNECTION_OK) {

@@ -39,19 +39,22 @@ else
 fi
 [ -x "$pgbin/initdb" ] || { echo "scale-out: PostgreSQL's initdb is not installed" >&2; exit 1; }
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-scale-out-XXXXXX")"
-# initdb and postgres refuse to run as root: then the cluster belongs to the postgres user.
+# initdb and postgres refuse to run as root: then the cluster belongs to the postgres user, in a
+# folder it can reach (a private TMPDIR may not be one).
 as_owner=()
 if [ "$(id -u)" -eq 0 ]; then
+  work="$(mktemp -d /tmp/vantrel-scale-out-XXXXXX)"
   chown postgres "$work"
   as_owner=(runuser -u postgres --)
+else
+  work="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-scale-out-XXXXXX")"
 fi
 
 pids=()
 haproxy_pid=""
 pg_started=0
 cleanup() {
-  trap - EXIT INT TERM
+  trap - EXIT INT TERM HUP
   [ -n "$haproxy_pid" ] && kill -TERM "$haproxy_pid" 2>/dev/null || true
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}" $haproxy_pid; do wait "$pid" 2>/dev/null || true; done
@@ -63,6 +66,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
