@@ -137,7 +137,10 @@ void BM_EventIngestAnswered(benchmark::State& state) {
 }
 void BM_EventIngestAnsweredPostgres(benchmark::State& state) {
     spdlog::set_level(spdlog::level::warn);
-    static pgcluster::PgCluster cluster(pgcluster::ClusterOptions{.fsync = true, .settings = {}});
+    // Settings of a database that takes a steady stream of inserts: larger buffers, and checkpoints
+    // by time rather than every gigabyte of log.
+    static pgcluster::PgCluster cluster(
+        pgcluster::ClusterOptions{.fsync = true, .settings = {"shared_buffers=256MB", "max_wal_size=8GB", "wal_buffers=64MB"}});
     std::string db = cluster.createDatabase();
     const int instances = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<BenchServer>> servers;
