@@ -82,6 +82,11 @@ int postgresSchemaVersion(PgConnection& db) {
 }
 
 void ensurePostgresSchema(PgConnection& db) {
+    // Client text is UTF-8 of every script: a database in another encoding would refuse some of
+    // it, and each such record would sink its whole batch.
+    auto encoding = db.query("SHOW server_encoding").text(0, 0);
+    if (encoding != "UTF8" && encoding != "SQL_ASCII")
+        throw StorageError(fmt::format("{} uses the encoding {}; the server needs a UTF8 database", db.describe(), encoding));
     PgTransaction tx(db);
     db.exec(kMigrationLock);
     int found = postgresSchemaVersion(db);

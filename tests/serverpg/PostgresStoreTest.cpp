@@ -171,6 +171,11 @@ TEST(PostgresStore, ANewerOrForeignSchemaIsRefused) {
 
     o.path = cluster().url("no_such_database");
     EXPECT_THROW(Store{o}, StorageError);
+
+    // A database that cannot hold every client's text.
+    PgConnection(cluster().url()).exec("CREATE DATABASE latin ENCODING 'LATIN1' TEMPLATE template0");
+    o.path = cluster().url("latin");
+    EXPECT_THROW(Store{o}, StorageError);
 }
 
 }  // namespace
