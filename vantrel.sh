@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for the studio: install what is missing, build, play, test.
 #   ./vantrel.sh play [game args...]   set up, build (release) and start the game
+#                                      (--scale-out: against PostgreSQL, three servers and HAProxy)
 #   ./vantrel.sh test [preset]         set up, build and run every test (default preset: dev)
 #   ./vantrel.sh build [preset]        set up and build only
 #   ./vantrel.sh bench                 build (release) and run the benchmarks (and the windowed ones under Xvfb)

@@ -2,11 +2,22 @@
 # Starts the game from a build folder. When the reference server is built, it runs on
 # loopback for the length of the game (the shipped game data, a database in the data folder,
 # the build's synthesised music served under /audio/) and stops when the game exits; without
-# it the game plays offline.
+# it the game plays offline. With --scale-out the game plays against the back end of
+# tools/scale-out instead (PostgreSQL, three instances, HAProxy), stopped when the game exits.
 set -euo pipefail
 builddir="$1"; shift
 game="$builddir/src/app/vantrel"
 server="$builddir/server/vantrel-server"
+
+scale_out=0
+rest=()
+for a in "$@"; do
+  if [ "$a" = "--scale-out" ]; then scale_out=1; else rest+=("$a"); fi
+done
+set -- "${rest[@]+"${rest[@]}"}"
+if [ "$scale_out" -eq 1 ]; then
+  exec "$(dirname "$0")/scale-out/scale-out.sh" "$builddir" -- "$game" --endpoint @ENDPOINT@ "$@"
+fi
 
 datadir=""
 args=("$@")

@@ -102,7 +102,8 @@ LoadResult runLoad(const LoadOptions& o) {
     std::vector<std::unique_ptr<Flooder>> flooders;
     for (int i = 0; i < o.floodClients; ++i) {
         auto f = std::make_unique<Flooder>();
-        f->ws = connect(*loops[static_cast<std::size_t>(i) % loops.size()], o.port);
+        std::uint16_t port = o.floodPorts.empty() ? o.port : o.floodPorts[static_cast<std::size_t>(i) % o.floodPorts.size()];
+        f->ws = connect(*loops[static_cast<std::size_t>(i) % loops.size()], port);
         f->frame = &o.floodFrame;
         f->stop = &stop;
         f->sent = &sent;

@@ -11,6 +11,9 @@ namespace vantrel::bench {
 
 struct LoadOptions {
     std::uint16_t port = 0;
+    // With more than one server: the flood connections are dealt to these in turn (the probe
+    // stays on `port`).
+    std::vector<std::uint16_t> floodPorts;
     int floodClients = 8;
     std::string floodFrame;
     bool drainAnswers = false;  // read and discard what comes back on the flood connections

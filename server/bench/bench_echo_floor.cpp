@@ -84,7 +84,7 @@ void BM_EchoFloor(benchmark::State& state) {
 
     for (auto _ : state) {
         auto before = gRead.load();
-        auto r = vantrel::bench::runLoad({port, 8, kEvent, gEchoFlood, kSession, std::chrono::milliseconds(4000)});
+        auto r = vantrel::bench::runLoad({port, {}, 8, kEvent, gEchoFlood, kSession, std::chrono::milliseconds(4000)});
         state.counters["read_per_s"] = static_cast<double>(gRead.load() - before) / r.seconds;
         state.counters["sent_per_s"] = static_cast<double>(r.floodFramesSent) / r.seconds;
         state.counters["probe_p50_ms"] = r.percentile(50);

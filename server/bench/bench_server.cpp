@@ -9,6 +9,12 @@
 // its connection: 1 waits for each answer before the next event, 256 stands for a connection
 // that carries the events of many players.
 //
+// BM_EventIngestAnsweredPostgres: the same answered load (8 connections, 256 unanswered each)
+// dealt to 1, 2 or 4 server instances on one PostgreSQL database (a throwaway cluster with
+// fsync on), each instance with its own store and connection as separate processes would have.
+// Goal: 4 instances answer at least as many events per second as one instance on SQLite
+// (BM_EventIngestAnswered/4/256), with the answer's p99 at most 50 ms.
+//
 // BM_NestedFrameMemory: 16 connections send frames of just under 1 MiB of nested arrays; the
 // peak resident memory of the process (server and clients) while they do is reported.
 
@@ -23,6 +29,7 @@
 
 #include "GameDataSource.h"
 #include "LoadClients.h"
+#include "PgCluster.h"
 #include "RequestHandler.h"
 #include "Store.h"
 #include "WsServer.h"
@@ -54,7 +61,7 @@ void BM_EventIngest(benchmark::State& state) {
 
         for (auto _ : state) {
             auto before = store.stats().stored;
-            auto r = bench::runLoad({port, 8, kEvent, false, kSession, std::chrono::milliseconds(4000)});
+            auto r = bench::runLoad({port, {}, 8, kEvent, false, kSession, std::chrono::milliseconds(4000)});
             auto stored = store.stats().stored - before;
             state.counters["stored_per_s"] = static_cast<double>(stored) / r.seconds;
             state.counters["sent_per_s"] = static_cast<double>(r.floodFramesSent) / r.seconds;
@@ -75,8 +82,8 @@ const char* const kAnsweredEvent =
 
 // A bench server on a free port, its store and game data in a fresh folder.
 struct BenchServer {
-    explicit BenchServer(int threads)
-        : dir(bench::makeTempDir()), store(storeOptions(dir)), data(writeData(dir)), handler(data),
+    explicit BenchServer(int threads, const std::string& db = {})
+        : dir(bench::makeTempDir()), store(storeOptions(dir, db)), data(writeData(dir)), handler(data),
           ws(serverOptions(threads), handler, store) {
         port = ws.start();
     }
@@ -85,9 +92,9 @@ struct BenchServer {
         store.close();
         std::filesystem::remove_all(dir);
     }
-    static server::StoreOptions storeOptions(const std::string& dir) {
+    static server::StoreOptions storeOptions(const std::string& dir, const std::string& db) {
         server::StoreOptions so;
-        so.path = dir + "/bench.db";
+        so.path = db.empty() ? dir + "/bench.db" : db;
         return so;
     }
     static std::string writeData(const std::string& dir) {
@@ -114,7 +121,7 @@ void BM_EventIngestAnswered(benchmark::State& state) {
     for (auto _ : state) {
         auto before = s.store.stats().stored;
         auto batchesBefore = s.store.stats().batches;
-        bench::LoadOptions o{s.port, 8, kAnsweredEvent, false, kSession, std::chrono::milliseconds(4000)};
+        bench::LoadOptions o{s.port, {}, 8, kAnsweredEvent, false, kSession, std::chrono::milliseconds(4000)};
         o.timeAnswers = true;
         o.window = static_cast<std::size_t>(state.range(1));
         auto r = bench::runLoad(o);
@@ -128,6 +135,44 @@ void BM_EventIngestAnswered(benchmark::State& state) {
         state.counters["session_p99_ms"] = r.percentile(99);
     }
 }
+void BM_EventIngestAnsweredPostgres(benchmark::State& state) {
+    spdlog::set_level(spdlog::level::warn);
+    // Settings of a database that takes a steady stream of inserts: larger buffers, and checkpoints
+    // by time rather than every gigabyte of log.
+    static pgcluster::PgCluster cluster(
+        pgcluster::ClusterOptions{.fsync = true, .settings = {"shared_buffers=256MB", "max_wal_size=8GB", "wal_buffers=64MB"}});
+    std::string db = cluster.createDatabase();
+    const int instances = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<BenchServer>> servers;
+    bench::LoadOptions o{0, {}, 8, kAnsweredEvent, false, kSession, std::chrono::milliseconds(4000)};
+    for (int i = 0; i < instances; ++i) {
+        servers.push_back(std::make_unique<BenchServer>(static_cast<int>(state.range(1)), db));
+        o.floodPorts.push_back(servers.back()->port);
+    }
+    o.port = servers.front()->port;
+    o.timeAnswers = true;
+    o.window = 256;
+    auto totals = [&] {
+        std::pair<std::uint64_t, std::uint64_t> t;
+        for (auto& s : servers) t.first += s->store.stats().stored, t.second += s->store.stats().batches;
+        return t;
+    };
+    for (auto _ : state) {
+        auto before = totals();
+        auto r = bench::runLoad(o);
+        auto after = totals();
+        auto stored = after.first - before.first;
+        auto batches = after.second - before.second;
+        state.counters["stored_per_s"] = static_cast<double>(stored) / r.seconds;
+        state.counters["rows_per_commit"] = batches ? static_cast<double>(stored) / static_cast<double>(batches) : 0;
+        state.counters["answered_per_s"] = static_cast<double>(r.answers) / r.seconds;
+        state.counters["answer_p50_ms"] = r.answerPercentile(50);
+        state.counters["answer_p99_ms"] = r.answerPercentile(99);
+        state.counters["session_p99_ms"] = r.percentile(99);
+    }
+}
+BENCHMARK(BM_EventIngestAnsweredPostgres)->Args({1, 4})->Args({2, 2})->Args({4, 2})->ArgNames({"instances", "io_threads"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_EventIngestAnswered)->Args({4, 256})->Args({4, 4096})->Args({1, 256})->Args({2, 256})->Args({4, 1})->Args({4, 16})->ArgNames({"io_threads", "window"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Resident memory of this process in MiB: the current value and the peak since the last reset.

@@ -42,7 +42,10 @@ GameDataSource::FileState GameDataSource::probe() const {
 }
 
 std::shared_ptr<const GameDocument> GameDataSource::current() {
-    if (_path.empty()) return nullptr;
+    if (_path.empty()) {
+        std::lock_guard lock(_mutex);
+        return _document;
+    }
     FileState now = probe();
     std::lock_guard lock(_mutex);
     if (!_probed || !(now == _seen)) reload(now);
@@ -60,21 +63,30 @@ void GameDataSource::reload(const FileState& seen) {
     std::ifstream in(_path, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::string text = buffer.str();
-    Json doc = json::parseOutside<Json>(text).value_or(Json(Json::value_t::discarded));
-    if (!in || doc.is_discarded() || !doc.is_object() || !doc.contains("data") || !doc["data"].is_object()) {
+    auto next = in ? parseDocument(buffer.str()) : nullptr;
+    if (!next) {
         spdlog::error("game data {} is not a JSON object with a \"data\" object; {}", _path.string(),
                       _document ? "still serving the last good copy" : "no game data to serve");
         return;
     }
+    spdlog::info("serving game data {} (stamp \"{}\", {} bytes)", _path.string(), next->stamp, next->text->size());
+    _document = std::move(next);
+}
+
+std::shared_ptr<const GameDocument> GameDataSource::parseDocument(std::string text) {
+    Json doc = json::parseOutside<Json>(text).value_or(Json(Json::value_t::discarded));
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("data") || !doc["data"].is_object()) return nullptr;
     auto next = std::make_shared<GameDocument>();
-    // The file's own text goes out (it parsed, so it is one JSON value); only a byte-order mark
-    // and surrounding white space are cut so that it can sit inside the answer object.
+    // The document's own text goes out (it parsed, so it is one JSON value); only a byte-order
+    // mark and surrounding white space are cut so that it can sit inside the answer object.
     next->text = std::make_shared<const std::string>(trimmed(std::move(text)));
     if (auto it = doc.find("time"); it != doc.end()) next->stamp = stampText(*it);
-    spdlog::info("serving game data {} (stamp \"{}\", {} tables, {} bytes)", _path.string(), next->stamp,
-                 doc["data"].size(), next->text->size());
-    _document = std::move(next);
+    return next;
+}
+
+void GameDataSource::serve(std::shared_ptr<const GameDocument> document) {
+    std::lock_guard lock(_mutex);
+    _document = std::move(document);
 }
 
 }  // namespace vantrel::server

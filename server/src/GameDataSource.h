@@ -1,7 +1,8 @@
 #pragma once
 // The game-data document the server hands out on "session", read from a file and read again
-// whenever the file changes on disk. A change that does not parse as a game-data document is
-// logged and the last good document keeps being served.
+// whenever the file changes on disk, or handed in from the database (PublishedGameData). A
+// change that does not parse as a game-data document is logged and the last good document
+// keeps being served.
 
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,7 @@ struct GameDocument {
 
 class GameDataSource {
 public:
-    // An empty path serves no document.
+    // An empty path serves what serve() hands in (nothing until then).
     explicit GameDataSource(std::filesystem::path path);
 
     // The current document (re-read first if the file changed); null when none could be loaded.
@@ -27,6 +28,11 @@ public:
 
     // The text form of a stamp as the game keeps it: a string as is, other values as JSON.
     static std::string stampText(const nlohmann::ordered_json& time);
+
+    // `text` as a served document: null unless it is a JSON object with a "data" object.
+    static std::shared_ptr<const GameDocument> parseDocument(std::string text);
+    // Serves `document` from now on (a source without a file).
+    void serve(std::shared_ptr<const GameDocument> document);
 
 private:
     struct FileState {

@@ -8,6 +8,7 @@
 #include "Printable.h"
 #include "Schema.h"
 #include "Sqlite.h"
+#include "StorageEngine.h"
 
 namespace vantrel::server {
 
@@ -23,6 +24,7 @@ std::vector<std::pair<std::string, std::int64_t>> counted(Database& db, const ch
 }  // namespace
 
 ReportData readReport(const std::string& dbPath) {
+    if (isPostgresUrl(dbPath)) return readPostgresReport(dbPath);
     if (!std::filesystem::exists(dbPath)) throw SqliteError("no database at " + dbPath);
     Database db(dbPath, Database::Mode::ReadOnly);
     int version = schemaVersion(db);

@@ -24,8 +24,10 @@ struct ReportData {
     std::int64_t sessionMatches = 0;
 };
 
-// Reads a database without changing it; throws SqliteError when it is missing or not ours.
+// Reads a database (a SQLite file or a PostgreSQL connection string) without changing it;
+// throws StorageError (SqliteError for a file) when it is missing or not ours.
 ReportData readReport(const std::string& dbPath);
+ReportData readPostgresReport(const std::string& conninfo);
 void printReport(const ReportData& report, std::ostream& out);
 
 }  // namespace vantrel::server

@@ -181,7 +181,20 @@ Answer RequestHandler::errorAnswer(std::string_view code, std::string_view messa
     return Answer::text(withCallback(fmt::format("{{\"error\":{},\"message\":{}", quoted(code), quoted(message)), callbackJson));
 }
 
+std::array<std::uint64_t, RequestHandler::kRoutes.size()> RequestHandler::framesByRoute() const {
+    std::array<std::uint64_t, kRoutes.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = _frames[i].load(std::memory_order_relaxed);
+    return out;
+}
+
 Outcome RequestHandler::handle(std::string_view frame) const {
+    std::size_t route = kRoutes.size() - 1;
+    Outcome out = dispatch(frame, route);
+    _frames[route].fetch_add(1, std::memory_order_relaxed);
+    return out;
+}
+
+Outcome RequestHandler::dispatch(std::string_view frame, std::size_t& routeIndex) const {
     static const std::string kNoCallback;
     auto parsed = json::parseOutside<Json>(frame);
     if (!parsed) {
@@ -204,6 +217,8 @@ Outcome RequestHandler::handle(std::string_view frame) const {
     const auto& name = route->get_ref<const std::string&>();
 
     Request r{json, frame, callbackJson, unixNow()};
+    for (std::size_t i = 0; i + 1 < kRoutes.size(); ++i)
+        if (name == kRoutes[i]) routeIndex = i;
     if (name == "event") return handleEvent(r);
     if (name == "session") return handleSession(r, _gameData);
     if (name == "error") return handleError(r);

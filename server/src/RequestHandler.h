@@ -3,6 +3,9 @@
 // the record to store, or the reason the frame was refused. Knows nothing of sockets, so that
 // it can be driven directly by tests and the fuzzer.
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,12 +30,18 @@ public:
 
     Outcome handle(std::string_view frame) const;
 
+    // Frames handled so far, by route; frames without a known route count under "other".
+    static constexpr std::array<const char*, 5> kRoutes{"session", "event", "error", "bucketTestJoin", "other"};
+    std::array<std::uint64_t, kRoutes.size()> framesByRoute() const;
+
     // An error answer: {"error": code, "message": text, "_callback": ...}; callbackJson is the
     // echoed value already written as JSON, or empty when the request had none.
     static Answer errorAnswer(std::string_view code, std::string_view message, const std::string& callbackJson);
 
 private:
+    Outcome dispatch(std::string_view frame, std::size_t& route) const;
     GameDataSource& _gameData;
+    mutable std::array<std::atomic<std::uint64_t>, kRoutes.size()> _frames{};
 };
 
 }  // namespace vantrel::server

@@ -8,14 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "StorageError.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vantrel::server {
 
-class SqliteError : public std::runtime_error {
+class SqliteError : public StorageError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SqliteError(const std::string& what) : StorageError(what) {}
 };
 
 class Database {

@@ -1,7 +1,8 @@
 #pragma once
-// The server's storage: records queue in memory (bounded) and one writer thread inserts them
-// into SQLite in batches, one transaction per batch, with prepared statements only. The log
-// is copied back into the database file beside the writer (Checkpointer), not in its commits.
+// The server's storage: records queue in memory (bounded) and one writer thread hands them to
+// the storage engine (SQLite or PostgreSQL) in batches, one transaction per batch. A batch that
+// fails is tried again; when the database is gone the writer reconnects with a growing wait and
+// answers what it cannot keep in time as not stored.
 
 #include <atomic>
 #include <chrono>
@@ -14,16 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "Histogram.h"
+#include "Outage.h"
 #include "Records.h"
 
 namespace vantrel::server {
 
-class Checkpointer;
-class Database;
-class Statement;
+class StorageEngine;
 
 struct StoreOptions {
-    std::string path;
+    std::string path;  // a SQLite file, or a PostgreSQL connection string (isPostgresUrl)
     std::size_t capacity = 65536;  // events and error reports that may wait
     std::size_t reserve = 4096;    // further room kept for game-data checks and joins
     std::size_t maxBatch = 8192;   // a batch is written once this many wait...
@@ -35,6 +36,7 @@ struct StoreStats {
     std::uint64_t stored = 0;   // rows committed
     std::uint64_t batches = 0;  // transactions committed
     std::uint64_t lost = 0;     // rows given up after repeated write failures
+    std::uint64_t errors = 0;   // failed writes and reconnects
     std::size_t queued = 0;
 };
 
@@ -44,7 +46,8 @@ public:
     using Wake = std::function<void()>;                   // runs on the writer thread
     enum class Submit { Accepted, Full, Closed };
 
-    // Opens (or creates) the database; throws SqliteError when it cannot be used.
+    // Opens (or creates) the database; throws StorageError (SqliteError for a file) when it
+    // cannot be used.
     explicit Store(StoreOptions options);
     ~Store();
     Store(const Store&) = delete;
@@ -59,13 +62,17 @@ public:
 
     // Blocks until every record queued before the call is written (or given up).
     void flush();
-    // Blocks until every record queued before the call is written and copied from the
-    // write-ahead log into the database file.
-    void waitUntilLogCopied();
+    // Blocks until every record queued before the call is written and the engine's housekeeping
+    // after it is done (SQLite: copied from the write-ahead log into the database file).
+    void waitUntilSettled();
     // Writes everything still queued and stops the writer; later submits return Closed.
     void close();
 
     StoreStats stats() const;
+    // Time from a batch's first statement to its commit.
+    const Histogram& commitLatency() const { return _commitSeconds; }
+    // The database as the log names it (no password).
+    std::string describe() const;
 
 private:
     struct Item {
@@ -75,15 +82,16 @@ private:
     bool push(Record&& record, Completion&& done, bool bounded, Wake&& wake, bool& full);
     void writerLoop();
     bool writeBatch(std::vector<Item>& batch);
-    void insert(const Record& record);
-    void keepLogShort();
+    bool tryWrite(std::size_t rows, std::string& failure, bool& unknown);
 
     StoreOptions _options;
-    std::unique_ptr<Database> _db;
-    std::unique_ptr<Statement> _insertEvent, _insertError, _insertJoin, _insertSession;
-    std::unique_ptr<Checkpointer> _checkpointer;
-    int _logFrames = 0;  // frames in the write-ahead log after the last commit (writer thread)
-    std::chrono::steady_clock::time_point _lastOwnCheckpoint;
+    std::unique_ptr<StorageEngine> _engine;
+    std::vector<const Record*> _view;  // the batch as the engine takes it (writer thread)
+    // Reconnecting to a database that went away (writer thread).
+    ReconnectBackoff _backoff;
+    std::chrono::steady_clock::time_point _nextReconnect;
+    OutageLog _outage{"storage"};
+    Histogram _commitSeconds;
 
     mutable std::mutex _mutex;
     std::condition_variable _wakeWriter;
@@ -98,7 +106,7 @@ private:
     bool _closing = false;
     bool _awaited = false;  // a queued record's sender waits for its answer
 
-    std::atomic<std::uint64_t> _stored{0}, _batches{0}, _lost{0};
+    std::atomic<std::uint64_t> _stored{0}, _batches{0}, _lost{0}, _errors{0};
     std::thread _writer;
 };
 

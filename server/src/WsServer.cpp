@@ -728,8 +728,11 @@ void WsServer::stop() {
 
 ServerStats WsServer::stats() const {
     auto& m = *_impl;
-    return {m.connections.load(), m.frames.load(),          m.refused.load(),
-            m.storePauses.load(), m.refusedSockets.load(), m.evictedOpening.load()};
+    ServerStats s{m.connections.load(), m.frames.load(),          m.refused.load(),
+                  m.storePauses.load(), m.refusedSockets.load(), m.evictedOpening.load()};
+    std::lock_guard lock(m.registryMutex);
+    s.open = m.registry.size();
+    return s;
 }
 
 }  // namespace vantrel::server

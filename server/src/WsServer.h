@@ -40,6 +40,7 @@ struct ServerStats {
     std::uint64_t storePauses = 0;     // times a connection waited for room in the store
     std::uint64_t refusedSockets = 0;  // sockets closed at accept (no room, address over its share)
     std::uint64_t evictedOpening = 0;  // still-opening connections closed to make room
+    std::size_t open = 0;              // sockets open now, upgraded or still opening
 };
 
 class WsServer {

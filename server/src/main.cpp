@@ -1,7 +1,9 @@
 // vantrel-server: the reference game server, and `vantrel-server report` over its database.
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <optional>
 #include <string>
 
@@ -10,10 +12,13 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "GameDataPublish.h"
 #include "GameDataSource.h"
+#include "Metrics.h"
+#include "MetricsServer.h"
 #include "Report.h"
 #include "RequestHandler.h"
-#include "Sqlite.h"
+#include "StorageEngine.h"
 #include "Store.h"
 #include "WsServer.h"
 
@@ -35,21 +40,38 @@ std::optional<std::pair<std::string, std::uint16_t>> parseListen(const std::stri
     return std::make_pair(host, static_cast<std::uint16_t>(n));
 }
 
-int serve(ServerOptions options, const std::string& gameData, StoreOptions storeOptions) {
+std::string hostText(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
+
+int serve(ServerOptions options, const std::string& gameData, StoreOptions storeOptions,
+          std::optional<std::pair<std::string, std::uint16_t>> metricsAt) {
     try {
+        std::string db = storeOptions.path;
         Store store(std::move(storeOptions));
+        spdlog::info("storing records in {}", store.describe());
         GameDataSource data(gameData);
-        if (gameData.empty()) spdlog::warn("no --game-data given: game-data checks are answered with an error");
-        else data.current();  // load now, so a broken file shows at start
+        // Without a file, an instance on PostgreSQL serves the newest published game data.
+        std::optional<PublishedGameData> published;
+        if (!gameData.empty()) data.current();  // load now, so a broken file shows at start
+        else if (isPostgresUrl(db)) published.emplace(db, data);
+        else spdlog::warn("no --game-data given: game-data checks are answered with an error");
         RequestHandler handler(data);
         WsServer server(options, handler, store);
+        std::optional<MetricsServer> metrics;
+        if (metricsAt) {
+            metrics.emplace(metricsAt->first, metricsAt->second,
+                            [&] { return renderMetrics(server, handler, store, data); });
+            std::uint16_t metricsPort = metrics->start();
+            spdlog::info("metrics on {}:{}", hostText(metricsAt->first), metricsPort);
+        }
         std::uint16_t port = server.start();
-        std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+        std::string host = hostText(options.host);
         std::cout << "listening on " << host << ":" << port << std::endl;
         spdlog::info("listening on {}:{}{}", host, port, options.tlsCert.empty() ? "" : " (TLS)");
 
         server.waitForStop();
+        if (metrics) metrics->stop();
         server.stop();
+        if (published) published->stop();
         auto before = store.stats();
         store.close();
         auto after = store.stats();
@@ -59,6 +81,30 @@ int serve(ServerOptions options, const std::string& gameData, StoreOptions store
         return after.lost == 0 ? 0 : 1;
     } catch (const std::exception& e) {
         spdlog::error("{}", e.what());
+        return 1;
+    }
+}
+
+int publish(const std::string& db, const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::cerr << "vantrel-server publish: cannot read " << file << "\n";
+        return 1;
+    }
+    try {
+        auto result = publishGameData(db, text.str());
+        for (auto& line : result.problems) std::cout << file << ": " << line << "\n";
+        if (!result.published) {
+            std::cout << file << ": not published\n";
+            return 1;
+        }
+        std::cout << "published " << file << " as version " << result.version << " (stamp \"" << result.stamp
+                  << "\")\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "vantrel-server publish: " << e.what() << "\n";
         return 1;
     }
 }
@@ -87,7 +133,10 @@ int main(int argc, char** argv) {
 
     app.add_option("--listen", listen, "Address to listen on, HOST:PORT (port 0 picks a free one)")->capture_default_str();
     app.add_option("--game-data", gameData, "Game-data document served to \"session\" (re-read when it changes)");
-    app.add_option("--db", db, "SQLite database file")->capture_default_str();
+    app.add_option("--db", db, "SQLite database file, or a PostgreSQL connection string (postgresql://...)")
+        ->capture_default_str();
+    std::string metricsListen;
+    app.add_option("--metrics-listen", metricsListen, "Serve Prometheus metrics on HOST:PORT (its own port; off by default)");
     app.add_option("--audio-dir", options.audioDir, "Folder of audio files served by plain HTTP GET under /audio/");
     app.add_option("--video-dir", options.videoDir, "Folder of promotion videos served by plain HTTP GET under /video/");
     app.add_option("--tls-cert", options.tlsCert, "TLS certificate chain (PEM); serve wss with --tls-key");
@@ -112,7 +161,12 @@ int main(int argc, char** argv) {
 
     auto* reportCmd = app.add_subcommand("report", "Count what a database holds");
     std::string reportDb;
-    reportCmd->add_option("--db", reportDb, "SQLite database file")->required();
+    reportCmd->add_option("--db", reportDb, "SQLite database file or PostgreSQL connection string")->required();
+
+    auto* publishCmd = app.add_subcommand("publish", "Check a game-data document and publish it through a PostgreSQL database");
+    std::string publishDb, publishFile;
+    publishCmd->add_option("--db", publishDb, "PostgreSQL connection string")->required();
+    publishCmd->add_option("file", publishFile, "Game-data document (JSON)")->required();
 
     CLI11_PARSE(app, argc, argv);
 
@@ -120,6 +174,13 @@ int main(int argc, char** argv) {
     spdlog::set_level(spdlog::level::from_str(logLevel));
 
     if (*reportCmd) return report(reportDb);
+    if (*publishCmd) {
+        if (!isPostgresUrl(publishDb)) {
+            std::cerr << "vantrel-server publish: --db must be a PostgreSQL connection string (postgresql://...)\n";
+            return 2;
+        }
+        return publish(publishDb, publishFile);
+    }
 
     auto address = parseListen(listen);
     if (!address) {
@@ -130,11 +191,23 @@ int main(int argc, char** argv) {
         std::cerr << "--tls-cert and --tls-key go together\n";
         return 2;
     }
+    std::optional<std::pair<std::string, std::uint16_t>> metricsAt;
+    if (!metricsListen.empty()) {
+        metricsAt = parseListen(metricsListen);
+        if (!metricsAt) {
+            std::cerr << "--metrics-listen: expected HOST:PORT, got " << metricsListen << "\n";
+            return 2;
+        }
+        if (metricsAt->second != 0 && metricsAt->second == address->second) {
+            std::cerr << "--metrics-listen needs a port of its own, not the public one\n";
+            return 2;
+        }
+    }
     options.host = address->first;
     options.port = address->second;
     options.handleSignals = true;
     storeOptions.path = db;
     storeOptions.maxDelay = std::chrono::milliseconds(batchDelayMs);
     options.handshakeTimeout = std::chrono::milliseconds(handshakeMs);
-    return serve(options, gameData, storeOptions);
+    return serve(options, gameData, storeOptions, metricsAt);
 }

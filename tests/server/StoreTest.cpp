@@ -261,7 +261,7 @@ TEST_F(StoreTest, TheLogIsCopiedIntoTheDatabaseDuringAndAfterABurst) {
             };
             while (store.submit(make()) == Store::Submit::Full) store.flush();
         }
-        store.waitUntilLogCopied();
+        store.waitUntilSettled();
         EXPECT_GE(std::filesystem::file_size(o.path), c.leastFileSize) << "the rows stayed in the log";
         EXPECT_EQ(count(o.path, "SELECT COUNT(*) FROM events"), c.events);
         store.close();
