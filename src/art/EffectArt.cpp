@@ -4,6 +4,7 @@
 #include "art/ArtObjects.h"
 #include "art/ArtStyle.h"
 #include "art/EffectLifetime.h"
+#include "art/SceneNames.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/text/TextMesh.h"
@@ -201,7 +202,7 @@ ParticleSystem* addPayoutBlast(Scene& scene, Transform& parent) {
 }
 
 ParticleSystem* addPayoutSparkle(Scene& scene, Transform& parent) {
-    GameObject* g = scene.createObject("payoutParticles", &parent);
+    GameObject* g = scene.createObject(SceneNames::kPayoutParticles, &parent);
     g->transform().setLocalPosition({0.0f, 0.05f, -0.3f});
     auto* ps = g->addComponentWith<ParticleSystem>([](ParticleSystem& p) {
         p.looping = true;

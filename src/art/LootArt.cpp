@@ -6,6 +6,7 @@
 #include "art/ArtObjects.h"
 #include "art/ArtPaths.h"
 #include "art/LootFamilies.h"
+#include "art/SceneNames.h"
 
 namespace vantrel::art {
 
@@ -15,7 +16,7 @@ const Color kBadge = Colors::hex(0x3B3FA8);
 
 GameObject* buildLoot(Scene& scene, Transform* parent, int level) {
     GameObject* root = scene.createObject("Loot " + std::to_string(level), parent);
-    addSpriteChild(scene, root->transform(), "model", ArtPaths::loot(level));
+    addSpriteChild(scene, root->transform(), SceneNames::kModel, ArtPaths::loot(level));
     return root;
 }
 

@@ -5,6 +5,7 @@
 #include "art/ArtPaths.h"
 #include "art/ArtStyle.h"
 #include "art/EffectArt.h"
+#include "art/SceneNames.h"
 #include "engine/physics/Collider.h"
 #include "engine/text/TextMesh.h"
 
@@ -57,9 +58,9 @@ GameObject* buildPlatform(Scene& scene, Transform* parent, TileKind kind) {
     GameObject* root = scene.createObject("Platform", parent);
     auto* box = root->addComponent<BoxCollider>();
     box->size = {kTileWidth / kTilePixelsPerUnit, kTileHeight / kTilePixelsPerUnit, 0.4f};
-    GameObject* shaker = scene.createObject("shaker", &root->transform());
+    GameObject* shaker = scene.createObject(SceneNames::kShaker, &root->transform());
     addSpriteChild(scene, shaker->transform(), "tile", kind == TileKind::Grass ? "platforms/grass" : "platforms/stone");
-    GameObject* label = scene.createObject("upgrade", &shaker->transform());
+    GameObject* label = scene.createObject(SceneNames::kUpgrade, &shaker->transform());
     label->transform().setLocalPosition({0.0f, -0.385f, -0.05f});
     auto* text = label->addComponent<TextMesh>();
     text->fontSize = 0.2f;
@@ -76,7 +77,7 @@ GameObject* buildPlatform(Scene& scene, Transform* parent, TileKind kind) {
 
 GameObject* buildPlatformPicture(Scene& scene, Transform* parent, TileKind kind) {
     GameObject* root = scene.createObject(kind == TileKind::Grass ? "PayingPlatform" : "BasicPlatform", parent);
-    GameObject* model = scene.createObject("model", &root->transform());
+    GameObject* model = scene.createObject(SceneNames::kModel, &root->transform());
     model->transform().setLocalScale(glm::vec3(0.8f));
     addSpriteChild(scene, model->transform(), "tile", kind == TileKind::Grass ? "platforms/grass" : "platforms/stone");
     addSpriteChild(scene, model->transform(), "badge", kind == TileKind::Grass ? ArtPaths::kIconCoin : ArtPaths::kIconPlus,

@@ -8,6 +8,7 @@
 #include "art/ArtObjects.h"
 #include "art/ArtPaths.h"
 #include "art/ArtStyle.h"
+#include "art/SceneNames.h"
 
 namespace vantrel::art {
 
@@ -76,13 +77,13 @@ void paintHammer(Painter& p) {
 
 GameObject* buildCrate(Scene& scene, Transform* parent) {
     GameObject* root = scene.createObject("Crate", parent);
-    addSpriteChild(scene, root->transform(), "model", "props/crate");
+    addSpriteChild(scene, root->transform(), SceneNames::kModel, "props/crate");
     return root;
 }
 
 GameObject* buildHammer(Scene& scene, Transform* parent) {
     GameObject* root = scene.createObject("Hammer", parent);
-    addSpriteChild(scene, root->transform(), "model", "props/hammer");
+    addSpriteChild(scene, root->transform(), SceneNames::kModel, "props/hammer");
     return root;
 }
 

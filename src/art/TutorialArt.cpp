@@ -15,6 +15,7 @@
 #include "art/ArtObjects.h"
 #include "art/ArtPaths.h"
 #include "art/ArtStyle.h"
+#include "art/SceneNames.h"
 #include "engine/anim/Tweens.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Image.h"
@@ -119,7 +120,7 @@ GameObject* buildPointer(Scene& scene, Transform* parent) {
     GameObject* root = scene.createUIObject("Pointer", parent);
     root->rectTransform()->sizeDelta = kHandSize;
     root->rectTransform()->pivot = kHandPivot;
-    GameObject* rotator = scene.createUIObject("rotator", &root->transform());
+    GameObject* rotator = scene.createUIObject(SceneNames::kRotator, &root->transform());
     // On the root's pivot, the fingertip (not the middle of its rectangle): the hands turn
     // around the point the pointer is placed on.
     rotator->rectTransform()->anchorMin = kHandPivot;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "art/SceneNames.h"
 #include "core/Game.h"
 #include "engine/anim/Sequence.h"
 #include "engine/anim/Tweens.h"
@@ -66,7 +67,7 @@ void ComboBuilder::StateWaiting::exit() {
 }
 
 void ComboBuilder::StateWaiting::uiCreated() {
-    if (GameObject* g = m->scene().find("comboText")) {
+    if (GameObject* g = m->scene().find(SceneNames::kComboText)) {
         m->_comboText = g->getComponent<Text>();
         m->_textHome = g->transform().localPosition();
     }

@@ -1,6 +1,7 @@
 #include "gameplay/Loot.h"
 
 #include "art/ArtPaths.h"
+#include "art/SceneNames.h"
 #include "core/Game.h"
 #include "engine/anim/Tweens.h"
 #include "engine/scene/GameObject.h"
@@ -16,7 +17,7 @@ namespace vantrel {
 
 void Loot::awake() {
     if (!_model)
-        if (Transform* t = transform().find("model")) _model = &t->gameObject();
+        if (Transform* t = transform().find(SceneNames::kModel)) _model = &t->gameObject();
 }
 
 int32_t Loot::id() const { return _row ? _row->get<int32_t>("id") : 0; }

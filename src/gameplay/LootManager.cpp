@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "art/ArtPaths.h"
+#include "art/SceneNames.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/anim/Tweens.h"
@@ -37,7 +38,7 @@ PlatformManager* platformManager() { return Game::Get<PlatformManager>(); }
 std::optional<glm::vec3> buyButtonInWorld() {
     Camera* main = CameraFinder::Main();
     if (!main) return std::nullopt;
-    GameObject* button = Engine::instance().scene().find("coinContainer");
+    GameObject* button = Engine::instance().scene().find(SceneNames::kCoinContainer);
     Camera* ui = CameraFinder::UI();
     glm::vec3 p;
     if (button && ui) {

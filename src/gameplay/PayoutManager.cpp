@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "art/ArtPaths.h"
+#include "art/SceneNames.h"
 #include "core/Game.h"
 #include "core/Helpers.h"
 #include "engine/Engine.h"
@@ -28,7 +29,7 @@ namespace vantrel {
 namespace {
 
 TextTween* findCpsText() {
-    GameObject* g = Engine::instance().scene().find("cpsText");
+    GameObject* g = Engine::instance().scene().find(SceneNames::kCpsText);
     return g ? g->getComponent<TextTween>() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "art/SceneNames.h"
 #include "core/Game.h"
 #include "engine/anim/Tweens.h"
 #include "engine/render/ParticleSystem.h"
@@ -21,14 +22,14 @@ constexpr glm::vec4 kYellow{1.0f, 0.92f, 0.016f, 1.0f};
 
 void Platform::awake() {
     if (!_shaker)
-        if (Transform* t = transform().find("shaker")) _shaker = &t->gameObject();
+        if (Transform* t = transform().find(SceneNames::kShaker)) _shaker = &t->gameObject();
     if (!_upgrade) {
         Transform* label = transform().find("shaker/upgrade");
-        if (!label) label = transform().find("upgrade");
+        if (!label) label = transform().find(SceneNames::kUpgrade);
         if (label) _upgrade = label->gameObject().getComponent<TextMesh>();
     }
     if (!_payoutParticles)
-        if (Transform* t = transform().find("payoutParticles")) _payoutParticles = &t->gameObject();
+        if (Transform* t = transform().find(SceneNames::kPayoutParticles)) _payoutParticles = &t->gameObject();
     if (_upgrade) _upgrade->text = "";
     particles(false);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "art/ArtPaths.h"
+#include "art/SceneNames.h"
 #include "core/Game.h"
 #include "core/Helpers.h"
 #include "engine/Engine.h"
@@ -240,8 +241,8 @@ void PlatformManager::fitCamera() {
     float bottom = 250.0f / canvasH + 250.0f / screenH + 0.04f;
     // The main screen's bars may be taller than those paddings allow for: the income figure
     // hangs below the coin counter, the buy button stands above the bottom edge.
-    if (auto reach = interfaceReach("cpsText", true)) top = std::max(top, paddingFor(*reach, screenH));
-    if (auto reach = interfaceReach("coinContainer", false)) bottom = std::max(bottom, paddingFor(*reach, screenH));
+    if (auto reach = interfaceReach(SceneNames::kCpsText, true)) top = std::max(top, paddingFor(*reach, screenH));
+    if (auto reach = interfaceReach(SceneNames::kCoinContainer, false)) bottom = std::max(bottom, paddingFor(*reach, screenH));
     float size = std::max(kMinOrthoSize, Helpers::CalculateOrthoSize(b, true, top, 0.025f, bottom, 0.025f));
     if (_cameraTween) _cameraTween->kill();
     _cameraTween = Tweens::orthoSize(*cam, size, kCameraFitTime);

@@ -2,6 +2,7 @@
 
 #include "art/ArtObjects.h"
 #include "art/ArtPaths.h"
+#include "art/SceneNames.h"
 #include "core/Game.h"
 #include "engine/anim/Tweens.h"
 #include "engine/physics/Collider.h"
@@ -32,7 +33,7 @@ glm::vec3 iconPlace(Scene& scene) {
     Camera* main = CameraFinder::Main();
     Camera* ui = CameraFinder::UI();
     if (!main) return glm::vec3(0.0f);
-    if (GameObject* spot = scene.find("trashPosition"); spot && ui)
+    if (GameObject* spot = scene.find(SceneNames::kTrashPosition); spot && ui)
         return Helpers::PositionCameraRelative(spot->transform().position(), *ui, *main, true);
     glm::vec3 p = main->viewportToWorldPoint({0.82f, 0.78f, 0.0f});
     return {p.x, p.y, 0.0f};
@@ -51,7 +52,7 @@ GameObject* TrashMan::BuildIcon(Scene& scene, Transform* parent) {
     auto* disc = badge->addComponent<SpriteRenderer>();
     disc->sprite = UISprites::circle();
     disc->color = Colors::hex(0xF0484E);
-    art::addSpriteChild(scene, can->transform(), "model", ArtPaths::kIconTrash, {0, 0, 0}, 0.8f);
+    art::addSpriteChild(scene, can->transform(), SceneNames::kModel, ArtPaths::kIconTrash, {0, 0, 0}, 0.8f);
     auto* box = can->addComponent<BoxCollider>();
     box->size = {1.2f, 1.2f, 1.0f};
     if (GameObject* poof = Resources::instantiate(ArtPaths::kPoof, &can->transform())) poof->setName("poof");

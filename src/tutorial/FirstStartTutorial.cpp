@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "art/SceneNames.h"
 #include "core/Game.h"
 #include "store/User.h"
 #include "tutorial/CallStaticMethod.h"
@@ -38,7 +39,7 @@ TutorialQueuePtr Build() {
     Camera* main = CameraFinder::Main();
     auto q = std::make_shared<TutorialQueue>();
     q->addStep(std::make_shared<Sleep>(0.25f));
-    q->addStep(std::make_shared<TapigatorButton>(kPointer, "coinContainer", true, 2));
+    q->addStep(std::make_shared<TapigatorButton>(kPointer, SceneNames::kCoinContainer, true, 2));
     q->addStep(std::make_shared<Sleep>(0.25f));
     q->addStep(std::make_shared<DragonatorWorld>(kPointer, "Platform 2", main, "Platform 1", main, "Ghost1",
                                                  std::make_shared<WaitForBool>(TutorialHelpers::MadeMerge), true,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "art/SceneNames.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectLayout.h"
@@ -27,7 +28,7 @@ glm::vec3 TutorialArrow::goal() const {
 std::string TutorialArrow::targetName() const { return _target ? _target->name() : std::string(); }
 
 void TutorialArrow::start() {
-    Transform* r = transform().find("rotator");
+    Transform* r = transform().find(SceneNames::kRotator);
     _rotator = r ? r : &transform();
 }
 

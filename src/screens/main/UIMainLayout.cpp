@@ -12,6 +12,7 @@
 #include "screens/main/UIMain.h"
 
 #include "art/ArtPaths.h"
+#include "art/SceneNames.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -86,7 +87,7 @@ void buildTopBar(UIMain& ui, RectTransform* root) {
                                 W::Palette::kAccent, 16);
     cps->fontStyle = FontStyle::Bold;
     cps->rectTransform()->sizeDelta = {-36, -10};
-    cps->gameObject().setName("cpsText");
+    cps->gameObject().setName(SceneNames::kCpsText);
     // "+" and the language's "{0}/s" around the counting number.
     std::string perSecond = Localization::Get("main.per_second", {Value("\x01")});
     size_t number = perSecond.find('\x01');
@@ -95,7 +96,7 @@ void buildTopBar(UIMain& ui, RectTransform* root) {
 
     // Combo messages appear under the bar, over the top of the play field.
     Text* combo = fieldLabel(top, "", 84);
-    combo->gameObject().setName("comboText");
+    combo->gameObject().setName(SceneNames::kComboText);
     combo->color = W::Palette::kAccent;
     W::place(combo->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -kTopBarHeight - 70}, {900, 110});
 
@@ -179,7 +180,7 @@ void buildBottomArea(UIMain& ui, RectTransform* root) {
     ui._bottomArea = &objectOf(area);
 
     // The buy button: the loot it buys, then the price of the next one with a coin.
-    Button* buy = W::primaryButton(area, "coinContainer", "0", {0, 0}, {520, 184}, ArtPaths::loot(1));
+    Button* buy = W::primaryButton(area, SceneNames::kCoinContainer, "0", {0, 0}, {520, 184}, ArtPaths::loot(1));
     ui._buyButton = &buy->gameObject();
     Text* price = W::buttonLabel(buy);
     price->gameObject().setName("nextPrice");
