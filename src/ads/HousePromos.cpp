@@ -1,6 +1,8 @@
 #include "ads/HousePromos.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <set>
 
@@ -49,14 +51,28 @@ std::vector<HousePromo> HousePromos::Load() {
     return out;
 }
 
+namespace {
+
+// A whole number in [0, total): one draw when the total fits the game's random range, else
+// two 30-bit draws joined (the weights of many rows may add up beyond 32 bits).
+int64_t drawBelow(int64_t total) {
+    if (total <= INT32_MAX) return TypeTable::Random(0, static_cast<int>(total));
+    constexpr int kPart = 1 << 30;
+    uint64_t high = static_cast<uint64_t>(TypeTable::Random(0, kPart));
+    uint64_t low = static_cast<uint64_t>(TypeTable::Random(0, kPart));
+    return static_cast<int64_t>(((high << 30) | low) % static_cast<uint64_t>(total));
+}
+
+}  // namespace
+
 std::optional<HousePromo> HousePromos::Pick(const std::string& previous) {
     std::vector<HousePromo> rows = Load();
     if (rows.empty()) return std::nullopt;
     // Weighted, but never the same promotion twice in a row when there is another.
-    int total = 0;
+    int64_t total = 0;
     for (auto& r : rows)
         if (r.product != previous || rows.size() == 1) total += r.weight;
-    int pick = TypeTable::Random(0, std::max(total, 1));
+    int64_t pick = drawBelow(std::max<int64_t>(total, 1));
     for (auto& r : rows) {
         if (r.product == previous && rows.size() > 1) continue;
         if (pick < r.weight) return r;

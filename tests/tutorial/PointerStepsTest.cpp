@@ -251,3 +251,27 @@ TEST_F(PointerSteps, AStepWaitsForItsTargetToExist) {
     EXPECT_EQ(dumped("Pointer", "target"), "laterButton");
     EXPECT_EQ(parentName("laterButton"), "TutorialBlocker");
 }
+
+TEST_F(PointerSteps, TheHandSwitchesItsPictureEveryHalfSecond) {
+    boot();
+    play(std::make_shared<TapigatorButton>("Pointer", "coinContainer", true, 1));
+    GameObject* pointer = find("Pointer");
+    ASSERT_TRUE(pointer);
+    GameObject& pressing = pointer->transform().find("rotator/hand1")->gameObject();
+    GameObject& lifted = pointer->transform().find("rotator/hand2")->gameObject();
+    // Sample every 0.1 s for 3 s, between the half seconds: exactly one picture shows, and it
+    // changes from one half second to the next, never inside one.
+    seconds(0.05);
+    bool shown = pressing.activeSelf();
+    int halves = 0;
+    for (int i = 1; i < 30; ++i) {
+        seconds(0.1);
+        ASSERT_NE(pressing.activeSelf(), lifted.activeSelf()) << i;
+        double at = 0.05 + 0.1 * i;
+        bool newHalf = static_cast<int>(at / 0.5) != static_cast<int>((at - 0.1) / 0.5);
+        if (newHalf) ++halves;
+        EXPECT_EQ(pressing.activeSelf() != shown, newHalf) << "at " << at << " s";
+        shown = pressing.activeSelf();
+    }
+    EXPECT_EQ(halves, 5);
+}
