@@ -33,6 +33,11 @@ bool effectsMuted() {
     return PlayerPrefs::getInt(SoundPlayer::kMuteKey) == 1;
 }
 
+bool musicMuted() {
+    if (MusicPlayer::Singleton()) return MusicPlayer::Mute();
+    return PlayerPrefs::getInt(MusicPlayer::kMuteKey) == 1;
+}
+
 void playSound(const std::string& name) {
     if (SoundPlayer::Singleton()) SoundPlayer::PlaySound(name, 1.0f, 1.0f, false);
 }
@@ -68,6 +73,7 @@ void UIMain::make() {
     listenToRecord();
     updateVibrateIcon();
     updateSoundIcon();
+    updateMusicIcon();
     placeBars();
     hideShopButtonUntilOffered();
     if (sBuildDoubler && _doublerPlace) sBuildDoubler(*_doublerPlace);
@@ -141,12 +147,22 @@ void UIMain::updateSoundIcon() {
     setActive(_soundOff, !on);
 }
 
+void UIMain::updateMusicIcon() {
+    bool on = !MusicMuted();
+    setActive(_musicOn, on);
+    setActive(_musicOff, !on);
+}
+
 bool UIMain::SoundMuted() { return effectsMuted(); }
 
 void UIMain::SetSoundMuted(bool muted) {
     if (SoundPlayer::Singleton()) SoundPlayer::Mute(muted);
     else PlayerPrefs::setInt(SoundPlayer::kMuteKey, muted ? 1 : 0);
-    // One speaker switch for the whole game: the music follows the effects.
+}
+
+bool UIMain::MusicMuted() { return musicMuted(); }
+
+void UIMain::SetMusicMuted(bool muted) {
     if (MusicPlayer::Singleton()) MusicPlayer::Mute(muted);
     else PlayerPrefs::setInt(MusicPlayer::kMuteKey, muted ? 1 : 0);
 }
@@ -173,6 +189,11 @@ void UIMain::tapVibrate() {
 void UIMain::tapSound() {
     SetSoundMuted(!SoundMuted());
     updateSoundIcon();
+}
+
+void UIMain::tapMusic() {
+    SetMusicMuted(!MusicMuted());
+    updateMusicIcon();
 }
 
 void UIMain::tapShowSettings() {

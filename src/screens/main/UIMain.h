@@ -57,6 +57,7 @@ public:
     Ref<TextTween> _coins;
     Ref<GameObject> _vibrateOn, _vibrateOff;
     Ref<GameObject> _soundOn, _soundOff;
+    Ref<GameObject> _musicOn, _musicOff;
     Ref<GameObject> _settingsContainer;
     Ref<GameObject> _settingsButton;
     Ref<GameObject> _top;
@@ -75,21 +76,26 @@ public:
     void tapPolicy();
     void tapVibrate();
     void tapSound();
+    void tapMusic();
     void tapShowSettings();
     void tapHideSettings();
 
     void updateNextPrice();
     void updateVibrateIcon();
     void updateSoundIcon();
+    void updateMusicIcon();
     // Places the bars clear of the unsafe area and the bottom area above the banner.
     void placeBars();
     // The anchored heights of the top and bottom bars for a safe area (pixels, origin bottom
     // left) on a screen of `screenHeight` pixels drawn at `scale` pixels per canvas unit.
     static glm::vec2 BarHeights(const Rect& safe, float screenHeight, float scale);
 
-    // Whether sound is muted (the speaker switch mutes effects and music together).
+    // Whether the sound effects are muted (the speaker switch; preference "soundMute").
     static bool SoundMuted();
     static void SetSoundMuted(bool muted);
+    // Whether the music is muted (its own switch; preference "musicMute").
+    static bool MusicMuted();
+    static void SetMusicMuted(bool muted);
 
     void update() override;
     void onDestroy() override;

@@ -12,6 +12,7 @@
 #include "screens/main/UIMain.h"
 
 #include "art/ArtPaths.h"
+#include "gamedata/Localization.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -126,7 +127,7 @@ GameObject* twinIcon(Button* row, const std::string& onName, const std::string& 
 void buildSettingsCard(UIMain& ui, UIMain* owner) {
     RectTransform* settings = ui._settingsButton->transform().parent()->gameObject().rectTransform();
     // The switches, then the place of the cross-promotion panel under them.
-    const glm::vec2 size{520, 1040};
+    const glm::vec2 size{520, 1195};
     Image* card = W::panel(settings, "settingsContainer", {0, 0}, size);
     RectTransform* rt = card->rectTransform();
     // Right-aligned with the gear, hanging from the top edge.
@@ -147,15 +148,22 @@ void buildSettingsCard(UIMain& ui, UIMain* owner) {
     ui._soundOn = on;
     sound->onClick += [owner] { owner->tapSound(); };
 
-    Button* vibrate = settingsRow(&card->transform(), "vibrateButton", "Vibration", ArtPaths::kIconVibrateOn, -365);
+    // The music has a switch of its own: effects and music are muted apart.
+    Button* music = settingsRow(&card->transform(), "musicButton", Localization::Get("main.music"),
+                                ArtPaths::kIconMusicOn, -365);
+    ui._musicOff = twinIcon(music, "musicOn", "musicOff", ArtPaths::kIconMusicOff, on);
+    ui._musicOn = on;
+    music->onClick += [owner] { owner->tapMusic(); };
+
+    Button* vibrate = settingsRow(&card->transform(), "vibrateButton", "Vibration", ArtPaths::kIconVibrateOn, -520);
     ui._vibrateOff = twinIcon(vibrate, "vibrateOn", "vibrateOff", ArtPaths::kIconVibrateOff, on);
     ui._vibrateOn = on;
     vibrate->onClick += [owner] { owner->tapVibrate(); };
 
-    Button* privacy = settingsRow(&card->transform(), "privacyButton", "Privacy", ArtPaths::kIconLock, -520);
+    Button* privacy = settingsRow(&card->transform(), "privacyButton", "Privacy", ArtPaths::kIconLock, -675);
     privacy->onClick += [owner] { owner->tapPolicy(); };
 
-    RectTransform* promo = W::place(W::element(&card->transform(), "crossPromo"), {0.5f, 1}, {0.5f, 1}, {0, -805},
+    RectTransform* promo = W::place(W::element(&card->transform(), "crossPromo"), {0.5f, 1}, {0.5f, 1}, {0, -960},
                                     {480, 410});
     ui._crossPromoPlace = &objectOf(promo);
 
