@@ -1,5 +1,6 @@
 #include "ads/HousePromos.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -132,6 +133,27 @@ void drawPoster(Painter& p, const HousePromo& promo) {
     p.outline(emblem, darker(pal.skyHigh, 0.6f), 8);
     std::string initial = promo.gameName.substr(0, 1);
     p.text(initial, {220, 248}, 110, darker(pal.skyHigh, 0.7f), {0.5f, 0.5f}, FontStyle::Bold);
+    // The title beside the emblem, a word a line, so the poster says which game it is.
+    std::vector<std::string> words;
+    size_t longest = 1;
+    for (size_t at = 0; at < promo.gameName.size();) {
+        size_t space = promo.gameName.find(' ', at);
+        std::string word = promo.gameName.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        if (!word.empty()) {
+            longest = std::max(longest, word.size());
+            words.push_back(std::move(word));
+        }
+        if (space == std::string::npos) break;
+        at = space + 1;
+    }
+    if (words.size() > 3) words.resize(3);
+    const float size = std::min(88.0f, 400.0f / (0.62f * static_cast<float>(longest)));
+    const float step = size * 1.1f;
+    float y = 280 + step * (static_cast<float>(words.size()) - 1) * 0.5f;
+    for (const std::string& word : words) {
+        p.text(word, {570, y}, size, Colors::white, {0.5f, 0.5f}, FontStyle::Bold, 6.0f, darker(pal.skyHigh, 0.55f));
+        y -= step;
+    }
 }
 
 }  // namespace
