@@ -101,12 +101,13 @@ TEST_F(PointerSteps, AButtonLiftedWhileTheScreenTurnsGoesBackWhereItsScreenPutsI
     click("coinContainer");
     ASSERT_EQ(callbacks, 1);
     frames(2);
-    // Where the main screen puts the buy button in landscape: at the right edge.
+    // Where the main screen puts the buy button in landscape: right of the board, level with it.
     RectTransform* button = find("coinContainer")->rectTransform();
     EXPECT_EQ(parentName("coinContainer"), "bottomArea");
-    EXPECT_EQ(button->anchorMin, glm::vec2(1, 0.5f));
+    EXPECT_EQ(button->anchorMin, glm::vec2(0.5f, 0.5f));
     EXPECT_GT(screenOf("coinContainer").x, 960 * 0.6f);
-    EXPECT_LT(screenOf("coinContainer").y, 540 * 0.35f);
+    EXPECT_NEAR(screenOf("coinContainer").y, screenOf("Platform 1").y - (screenOf("Platform 1").y - screenOf("Platform 3").y) * 0.5f,
+                540 * 0.1f);
 }
 
 TEST_F(PointerSteps, TheBlockerLetsOnlyTheTargetThrough) {

@@ -13,9 +13,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Bounds.h"
 #include "gamedata/Settings.h"
 #include "gameplay/Coins.h"
 #include "gameplay/LootManager.h"
+#include "gameplay/PlatformManager.h"
 #include "store/User.h"
 #include "ui/CanvasManager.h"
 #include "ui/SceneHelpers.h"
@@ -120,6 +124,23 @@ glm::vec2 UIMain::BarHeights(const Rect& safe, float screenHeight, float scale) 
 void UIMain::update() {
     // A resized window (or a turned phone) moves the unsafe bands.
     if (Engine::instance().screenSize() != _placedFor) placeBars();
+    if (_placedFor.x > _placedFor.y) placeBesideBoard();
+}
+
+void UIMain::placeBesideBoard() {
+    auto* platforms = Game::Get<PlatformManager>();
+    Camera* main = CameraFinder::Main();
+    RectTransform* area = rectOf(_bottomArea);
+    Canvas* canvas = gameObject().getComponentInParent<Canvas>();
+    if (!platforms || platforms->platformCount() == 0 || !main || !area || !canvas) return;
+    Bounds board = platforms->boardBounds();
+    glm::vec2 lo, hi;
+    Camera* ui = canvas->eventCamera();
+    if (!RectLayout::screenPointToLocalPoint(*area, glm::vec2(main->worldToScreenPoint(board.min())), ui, lo) ||
+        !RectLayout::screenPointToLocalPoint(*area, glm::vec2(main->worldToScreenPoint(board.max())), ui, hi))
+        return;
+    // Buttons already in their places are left alone: an unchanged frame draws nothing.
+    arrangeBesideBoard(*this, glm::min(lo, hi), glm::max(lo, hi));
 }
 
 void UIMain::updateNextPrice() {

@@ -106,6 +106,8 @@ private:
     void coinsUpdate(const std::string& column, const Value& value, bool changed);
     void hideShopButtonUntilOffered();
     void slideSettings(float buttonHeight, float containerHeight);
+    // Landscape: follows the board with the buttons beside it.
+    void placeBesideBoard();
 
     std::weak_ptr<ZorvaneRow> _lootStatsRow;
     EventHandle _lootStatsHandle;
@@ -120,7 +122,10 @@ private:
 // and every named part. Registered as the template "ui/UIMain".
 GameObject* buildUIMainLayout(Scene& scene, Transform* parent);
 // Places the bottom area's buttons for the screen's shape: in a row under the board in
-// portrait, in the corners beside it in landscape.
+// portrait; in landscape they follow the board (arrangeBesideBoard).
 void arrangeUIMain(UIMain& ui, bool landscape);
+// Landscape: the buy button with the doubler above it right of the board, the shop button left
+// of it, kept on screen. The board's corners are in the bottom area's own units.
+void arrangeBesideBoard(UIMain& ui, glm::vec2 boardMin, glm::vec2 boardMax);
 
 }  // namespace vantrel
