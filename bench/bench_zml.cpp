@@ -67,3 +67,37 @@ static void BM_MakeThreeCells(benchmark::State& state) {
 BENCHMARK(BM_MakeThreeCells);
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// An expression of `n` cells over `n` rows of one row set, each with its own target.
+std::string distinctCells(int n, int target) {
+    std::string text = "[";
+    for (int k = 0; k < n; ++k) {
+        text += (k ? "," : "");
+        text += R"({"type":"cell","rowSet":"loot_stats","rowKey":")" + std::to_string(k) +
+                R"(","column":"total","operator":">=","target":)" + std::to_string(target) + "}";
+    }
+    return text + "]";
+}
+
+}  // namespace
+
+// Merging an expression of n cells into one of the same n rows (every cell folds) and into
+// itself: linear in n (a cell finds its similar token by key, not by a walk of the list).
+static void BM_MergeLongExpressions(benchmark::State& state) {
+    auto who = makeRecord();
+    const int n = static_cast<int>(state.range(0));
+    const std::string a = distinctCells(n, 1), b = distinctCells(n, 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ZorvaneMLPtr into = ZorvaneML::Make(a, who.get());
+        ZorvaneMLPtr with = ZorvaneML::Make(b, who.get());
+        state.ResumeTiming();
+        into->merge(with);
+        into->merge(into);
+        benchmark::DoNotOptimize(into->tokens()->size());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_MergeLongExpressions)->RangeMultiplier(4)->Range(64, 4096)->Complexity();

@@ -1,6 +1,9 @@
 #include "ads/HousePromos.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <set>
 
@@ -49,14 +52,28 @@ std::vector<HousePromo> HousePromos::Load() {
     return out;
 }
 
+namespace {
+
+// A whole number in [0, total): one draw when the total fits the game's random range, else
+// two 30-bit draws joined (the weights of many rows may add up beyond 32 bits).
+int64_t drawBelow(int64_t total) {
+    if (total <= INT32_MAX) return TypeTable::Random(0, static_cast<int>(total));
+    constexpr int kPart = 1 << 30;
+    uint64_t high = static_cast<uint64_t>(TypeTable::Random(0, kPart));
+    uint64_t low = static_cast<uint64_t>(TypeTable::Random(0, kPart));
+    return static_cast<int64_t>(((high << 30) | low) % static_cast<uint64_t>(total));
+}
+
+}  // namespace
+
 std::optional<HousePromo> HousePromos::Pick(const std::string& previous) {
     std::vector<HousePromo> rows = Load();
     if (rows.empty()) return std::nullopt;
     // Weighted, but never the same promotion twice in a row when there is another.
-    int total = 0;
+    int64_t total = 0;
     for (auto& r : rows)
         if (r.product != previous || rows.size() == 1) total += r.weight;
-    int pick = TypeTable::Random(0, std::max(total, 1));
+    int64_t pick = drawBelow(std::max<int64_t>(total, 1));
     for (auto& r : rows) {
         if (r.product == previous && rows.size() > 1) continue;
         if (pick < r.weight) return r;
@@ -116,6 +133,27 @@ void drawPoster(Painter& p, const HousePromo& promo) {
     p.outline(emblem, darker(pal.skyHigh, 0.6f), 8);
     std::string initial = promo.gameName.substr(0, 1);
     p.text(initial, {220, 248}, 110, darker(pal.skyHigh, 0.7f), {0.5f, 0.5f}, FontStyle::Bold);
+    // The title beside the emblem, a word a line, so the poster says which game it is.
+    std::vector<std::string> words;
+    size_t longest = 1;
+    for (size_t at = 0; at < promo.gameName.size();) {
+        size_t space = promo.gameName.find(' ', at);
+        std::string word = promo.gameName.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        if (!word.empty()) {
+            longest = std::max(longest, word.size());
+            words.push_back(std::move(word));
+        }
+        if (space == std::string::npos) break;
+        at = space + 1;
+    }
+    if (words.size() > 3) words.resize(3);
+    const float size = std::min(88.0f, 400.0f / (0.62f * static_cast<float>(longest)));
+    const float step = size * 1.1f;
+    float y = 280 + step * (static_cast<float>(words.size()) - 1) * 0.5f;
+    for (const std::string& word : words) {
+        p.text(word, {570, y}, size, Colors::white, {0.5f, 0.5f}, FontStyle::Bold, 6.0f, darker(pal.skyHigh, 0.55f));
+        y -= step;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -60,7 +61,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", out.dataDir, "Folder for saves, caches and preferences");
     std::string size;
-    cli.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
+    CLI::Option* sizeOption = cli.add_option("--size", size, "Window size as WIDTHxHEIGHT (default 540x960)");
     cli.add_flag("--gallery", out.gallery, "Show every piece of art and every widget on one screen");
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the frame at --at seconds");
     cli.add_option("--at", out.screenshotAt, "Game time of the screenshot and the scene dump in seconds")
@@ -83,7 +84,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
         ->check(CLI::IsMember({"house", "none"}));
     cli.add_option("--frame-stats", out.frameStats,
                    "At exit, write the window's frame times (JSON: p50/p99 of frame intervals and work)");
-    cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
+    CLI::Option* endpoint = cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
                    "certificates and host names are always verified");
@@ -94,31 +95,34 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
                    "zone data lacks counts as a zone the device cannot name");
     cli.add_option("--language", out.language,
                    "Run as if the device were set to this language (\"de\", \"ja\", \"zh-TW\", \"pt-BR\")");
+    // Every argument the game cannot use stops it with the usage code and one line naming it.
+    auto refuse = [](const std::string& why) {
+        std::string line = why;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::cerr << "vantrel: " << line << "\n";
+        return 2;
+    };
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::Success& e) {  // --help
         return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return refuse(e.what());
     }
     if (seconds >= 0) out.seconds = seconds;
-    if (!out.endpoint.empty()) {
+    if (endpoint->count() > 0) {
         auto url = Url::parse(out.endpoint);
-        if (!url || (url->scheme != "ws" && url->scheme != "wss")) {
-            std::cerr << "vantrel: --endpoint must be a ws:// or wss:// URL, not " << out.endpoint << "\n";
-            return 2;
-        }
+        if (!url || (url->scheme != "ws" && url->scheme != "wss"))
+            return refuse("--endpoint must be a ws:// or wss:// URL, not \"" + out.endpoint + "\"");
     }
-    if (!out.language.empty() && !Localization::IsKnownLanguage(out.language)) {
-        std::cerr << "vantrel: --language " << out.language << " is not a language code the game knows\n";
-        return 2;
-    }
-    if (!size.empty()) {
+    if (!out.language.empty() && !Localization::IsKnownLanguage(out.language))
+        return refuse("--language " + out.language + " is not a language code the game knows");
+    if (sizeOption->count() > 0) {
         int w = 0, h = 0;
-        char x = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-            w > 8192 || h > 8192) {
-            std::cerr << "--size must look like 540x960\n";
-            return 64;
-        }
+        char x = 0, rest = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+            h < 64 || w > 8192 || h > 8192)
+            return refuse("--size must be WIDTHxHEIGHT with each from 64 to 8192 (like 540x960), not \"" + size + "\"");
         out.size = {w, h};
     }
     return std::nullopt;

@@ -99,7 +99,8 @@ void platformRow(Grid& g) {
 
 void iconRows(Grid& g) {
     const std::vector<std::string> icons{
-        ArtPaths::kIconSoundOn, ArtPaths::kIconSoundOff, ArtPaths::kIconVibrateOn, ArtPaths::kIconVibrateOff,
+        ArtPaths::kIconSoundOn, ArtPaths::kIconSoundOff, ArtPaths::kIconMusicOn, ArtPaths::kIconMusicOff,
+        ArtPaths::kIconVibrateOn, ArtPaths::kIconVibrateOff,
         ArtPaths::kIconSettings, ArtPaths::kIconClose, ArtPaths::kIconCoin, ArtPaths::kShoppingCart,
         ArtPaths::kIconTrash, ArtPaths::kIconVideo, ArtPaths::kIconGift, ArtPaths::kIconLock,
         ArtPaths::kIconPlus, ArtPaths::kAppIcon};

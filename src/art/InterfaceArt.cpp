@@ -96,6 +96,27 @@ void paintSoundOff(Painter& p) {
     p.outline(x, kInk, 4);
 }
 
+// Two beamed eighth notes.
+void paintNotes(Painter& p) {
+    Path notes;
+    for (glm::vec2 head : {glm::vec2{38, 34}, glm::vec2{84, 42}}) {
+        notes.add(Path::ellipse(head, {15, 11}));
+        notes.add(Path::roundedRect(head.x + 8, head.y, 8, 62, 3));
+    }
+    notes.add(Path::roundedPolygon({{46, 90}, {100, 98}, {100, 114}, {46, 106}}, 3));
+    glyph(p, notes);
+}
+
+void paintMusicOn(Painter& p) { paintNotes(p); }
+
+void paintMusicOff(Painter& p) {
+    paintNotes(p);
+    Path x = cross({98, 26}, 15, 5.5f);
+    p.shadow(x, Colors::withAlpha(Colors::black, 0.3f), {2, -4}, 3);
+    p.fill(x, kRed);
+    p.outline(x, kInk, 4);
+}
+
 void paintPhone(Painter& p) {
     Path phone = Path::roundedRect(44, 18, 40, 92, 11);
     glyph(p, phone);
@@ -303,6 +324,8 @@ void addInterfaceArt(ArtCatalog& catalog) {
     catalog.addSprite(ArtPaths::kButtonDisabled, button(0xA7B1C2));
     catalog.addSprite(ArtPaths::kIconSoundOn, [] { return icon(paintSoundOn); });
     catalog.addSprite(ArtPaths::kIconSoundOff, [] { return icon(paintSoundOff); });
+    catalog.addSprite(ArtPaths::kIconMusicOn, [] { return icon(paintMusicOn); });
+    catalog.addSprite(ArtPaths::kIconMusicOff, [] { return icon(paintMusicOff); });
     catalog.addSprite(ArtPaths::kIconVibrateOn, [] { return icon(paintVibrateOn); });
     catalog.addSprite(ArtPaths::kIconVibrateOff, [] { return icon(paintVibrateOff); });
     catalog.addSprite(ArtPaths::kIconSettings, [] { return icon(paintSettings); });

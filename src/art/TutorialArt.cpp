@@ -1,8 +1,8 @@
 // The tutorial's interface pieces.
 //
 // "Pointer": a root "Pointer" with a child "rotator" (the part that turns toward the target)
-// holding two hand pictures, "hand1" (pressing, with tap rings) and "hand2" (lifted), which
-// take turns so the hand taps. Both put the fingertip on the pointer's position, so turning
+// holding two hand pictures, "hand1" (pressing, with tap rings) and "hand2" (lifted); the
+// tutorial's `Pointer` component shows them in turn so the hand taps. Both put the fingertip on the pointer's position, so turning
 // and switching keep the tip in place.
 // "Ghost1": a see-through picture of a level-1 loot, the item a drag is shown with; its
 // position is a little below the picture's centre, where a loot's platform is.
@@ -16,7 +16,6 @@
 #include "art/ArtPaths.h"
 #include "art/ArtStyle.h"
 #include "art/SceneNames.h"
-#include "engine/anim/Tweens.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Image.h"
 
@@ -97,25 +96,6 @@ void paintHandPressing(Painter& p) {
     p.restore();
 }
 
-// The hand taps for ever: lifted a moment (the finger off what it points at), then pressing.
-void animateTapping(GameObject& root, GameObject& pressing, GameObject& lifted) {
-    Ref<GameObject> down(&pressing), up(&lifted);
-    auto show = [down, up](bool pressed) {
-        return [down, up, pressed] {
-            if (!down || !up) return;
-            down->setActive(pressed);
-            up->setActive(!pressed);
-        };
-    };
-    auto s = Tweens::sequence();
-    s->appendInterval(0.6f);
-    s->appendCallback(show(false));
-    s->appendInterval(0.3f);
-    s->appendCallback(show(true));
-    s->setTarget(&root);
-    s->setLoops(-1, LoopType::Restart);
-}
-
 GameObject* buildPointer(Scene& scene, Transform* parent) {
     GameObject* root = scene.createUIObject("Pointer", parent);
     root->rectTransform()->sizeDelta = kHandSize;
@@ -126,11 +106,9 @@ GameObject* buildPointer(Scene& scene, Transform* parent) {
     rotator->rectTransform()->anchorMin = kHandPivot;
     rotator->rectTransform()->anchorMax = kHandPivot;
     rotator->rectTransform()->sizeDelta = glm::vec2(0.0f);
-    Image* pressing =
-        addImageChild(scene, &rotator->transform(), "hand1", "tutorial/hand_press", kHandSize, kHandPivot);
+    addImageChild(scene, &rotator->transform(), "hand1", "tutorial/hand_press", kHandSize, kHandPivot);
     Image* lifted = addImageChild(scene, &rotator->transform(), "hand2", "tutorial/hand_point", kHandSize, kHandPivot);
     lifted->gameObject().setActive(false);
-    animateTapping(*root, pressing->gameObject(), lifted->gameObject());
     return root;
 }
 

@@ -29,6 +29,9 @@ struct ColumnSpec {
 struct TableSpec {
     std::string name;
     std::vector<ColumnSpec> columns;  // besides "id", which every table has
+    // Without it the game has nothing to play (no loot levels, no platforms). Every other
+    // table may be missing: its readers see whether it exists and do without it.
+    bool required = false;
 };
 
 const std::vector<TableSpec>& catalogue();

@@ -47,7 +47,8 @@ void checkRow(const TableSpec& spec, const std::string& key, const Value& row, R
 void checkTable(const TableSpec& spec, const Value& data, Report& report, const ExpressionCheck& expressions) {
     auto table = data.find(spec.name);
     if (table == data.end()) {
-        report.error({spec.name, "", ""}, "missing; the game reads this table");
+        if (spec.required) report.error({spec.name, "", ""}, "missing; the game reads this table");
+        else report.warning({spec.name, "", ""}, "missing; the game does without it");
         return;
     }
     if (!table->is_object()) {

@@ -11,6 +11,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InterfaceTweens.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "gamedata/Settings.h"
 #include "gameplay/GameplayEvents.h"
@@ -45,6 +46,14 @@ void ComboBuilder::awake() {
     toState<StateWaiting>();
 }
 
+void ComboBuilder::putTextHome() {
+    Text* t = _comboText.get();
+    RectTransform* rt = t ? t->rectTransform() : nullptr;
+    if (!rt) return;
+    rt->anchoredPosition = _textHome;
+    RectLayout::place(*rt);
+}
+
 void ComboBuilder::pause(bool b) {
     if (auto active = std::dynamic_pointer_cast<StateComboActive>(state())) active->pause(b);
 }
@@ -69,7 +78,7 @@ void ComboBuilder::StateWaiting::exit() {
 void ComboBuilder::StateWaiting::uiCreated() {
     if (GameObject* g = m->scene().find(SceneNames::kComboText)) {
         m->_comboText = g->getComponent<Text>();
-        m->_textHome = g->transform().localPosition();
+        if (RectTransform* rt = g->rectTransform()) m->_textHome = rt->anchoredPosition;
     }
     if (Text* t = m->_comboText.get()) {
         // The font size is the animation: the text may grow past its box, centred on it.
@@ -150,6 +159,9 @@ void ComboBuilder::StateComboActive::pause(bool b) {
 void ComboBuilder::StateRewarding::with(int32_t combo, Ref<Loot> lastLoot) {
     if (Text* t = m->_comboText.get()) {
         Transform& tt = t->transform();
+        // Back to where the layout has it now, whatever the screen did since the text was made.
+        m->putTextHome();
+        const glm::vec3 home = tt.localPosition();
         // The middle of the screen, on the text's own plane.
         glm::vec3 centre = tt.position();
         if (Canvas* root = CanvasManager::RootCanvas()) {
@@ -166,7 +178,7 @@ void ComboBuilder::StateRewarding::with(int32_t combo, Ref<Loot> lastLoot) {
         for (float size : {220.0f, 200.0f, 220.0f, 200.0f}) s->append(Tweens::fontSize(*t, size, 0.1f));
         s->appendInterval(0.25f);
         s->append(Tweens::fontSize(*t, kBaseFontSize, 0.1f));
-        s->join(Tweens::localMove(tt, m->_textHome, 0.1f));
+        s->join(Tweens::localMove(tt, home, 0.1f));
         _show = s;
     }
     // The reward is game logic: it waits on the machine, not on the show.
@@ -180,6 +192,7 @@ void ComboBuilder::StateRewarding::exit() {
     MonoState::exit();
     // A show cut short leaves the text at rest.
     if (_show && _show->isActive()) _show->kill(true);
+    m->putTextHome();
 }
 
 }  // namespace vantrel

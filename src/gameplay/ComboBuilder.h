@@ -83,7 +83,10 @@ public:
 
 private:
     friend class StateRewarding;
-    glm::vec3 _textHome{0.0f};  // where "comboText" rests between shows
+    // Where "comboText" rests between shows, as its layout places it (its anchored position):
+    // its local position is only known once a layout pass has run, and moves with the screen.
+    glm::vec2 _textHome{0.0f};
+    void putTextHome();
 };
 
 }  // namespace vantrel

@@ -54,8 +54,9 @@ void Hammer::update() {
 void Hammer::hit() {
     if (_cleaned) return;
     Loot* loot = _loot.get();
-    // A loot on its way out (merging, deleted) is not struck again.
-    if (!loot || loot->destroyPending() || !_row || loot->willBeRemoved()) {
+    // A loot in a merge still stands until the merge completes and deletes its row (which
+    // sends the hammer away): it pays for every strike until then.
+    if (!loot || loot->destroyPending() || !_row) {
         cleanUp();
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The combo's reward: a hammer that hovers beside a loot and strikes it about eight times a
 // second for `duration` seconds, each strike paying half a second of the loot's coins (a full
-// second with the doubler). It leaves as soon as its loot is merged, trashed or deleted.
+// second with the doubler). It leaves as soon as its loot's row is deleted: a merge completed,
+// the loot trashed or deleted.
 
 #include <memory>
 

@@ -170,7 +170,10 @@ PlatformGrid PlatformManager::Layout(int n, glm::ivec2 screen, float gap) {
     float k = lerp01(0.6f, 0.9f, lerp01(0.4375f, 0.75f, static_cast<float>(ratio)));
     grid.cols = std::max(1, static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(k) * n))));
     grid.rows = (n + grid.cols - 1) / grid.cols;
-    float y = (static_cast<float>(grid.rows) + 1.0f) * gap * 0.5f - gap * 0.5f;
+    // On a tall screen the grid sits a row's half higher, over the buttons below it; on a wide
+    // one, where the buttons stand beside it, it is centred.
+    const bool wide = screen.x > screen.y;
+    float y = (static_cast<float>(grid.rows) + (wide ? -1.0f : 1.0f)) * gap * 0.5f - (wide ? 0.0f : gap * 0.5f);
     float left = gap * 0.5f - gap * static_cast<float>(grid.cols) * 0.5f;
     grid.positions.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -218,32 +221,73 @@ std::optional<float> interfaceReach(const char* name, bool fromTop) {
     return std::clamp(reach, 0.0f, screenH * 0.45f);
 }
 
-// The padding of one side of the view (a fraction of the half height beyond the grid) that
-// keeps the grid clear of `reach` pixels of interface, with a little air.
-float paddingFor(float reach, float screenH) {
-    float half = screenH * 0.5f;
-    float covered = reach + screenH * 0.03f;
+// The padding of one side of the view (a fraction of the half height, or width, beyond the
+// grid) that keeps the grid clear of `reach` pixels of interface, with a little air.
+float paddingFor(float reach, float screenLength) {
+    float half = screenLength * 0.5f;
+    float covered = reach + screenLength * 0.03f;
     return covered < half * 0.9f ? covered / (half - covered) : 9.0f;
 }
 
+// On a wide screen: the strip kept free at the bottom (a banner), and the column beside the
+// board for the buy button (its 520 units and air), in canvas units.
+constexpr float kLandscapeBottomUnits = 120.0f;
+constexpr float kLandscapeColumnUnits = 640.0f;
+
 }  // namespace
+
+glm::vec3 PlatformManager::TrashSpot(const Bounds& board, bool landscape) {
+    const float reach = kTrashRadius + kTrashClearance;
+    glm::vec3 lo = board.min(), hi = board.max();
+    if (landscape) return {lo.x - reach, hi.y - kTrashRadius, 0.0f};
+    // On the diagonal out of the corner: as far from the corner as from either edge's line.
+    const float d = reach * 0.7072f;
+    return {hi.x + d, hi.y + d, 0.0f};
+}
+
+::vantrel::Bounds PlatformManager::boardBounds() const {
+    std::vector<GameObject*> objects;
+    for (Platform* p : platforms()) objects.push_back(&p->gameObject());
+    if (objects.empty()) return {};
+    return Helpers::Bounds(objects, Helpers::BoundingMethod::Collider, true);
+}
+
+glm::vec3 PlatformManager::trashSpot() const {
+    glm::ivec2 screen = Engine::instance().screenSize();
+    return TrashSpot(boardBounds(), screen.x > screen.y);
+}
 
 void PlatformManager::fitCamera() {
     Camera* cam = CameraFinder::Main();
-    std::vector<GameObject*> objects;
-    for (Platform* p : platforms()) objects.push_back(&p->gameObject());
-    if (!cam || objects.empty()) return;
-    ::vantrel::Bounds b = Helpers::Bounds(objects, Helpers::BoundingMethod::Collider, true);
-    float screenH = static_cast<float>(std::max(1, Engine::instance().screenSize().y));
-    float canvasH = 1920.0f;
-    if (Canvas* root = CanvasManager::RootCanvas(); root && root->scaleFactor() > 0) canvasH = screenH / root->scaleFactor();
+    if (!cam || _platformList.empty()) return;
+    glm::ivec2 screenSize = Engine::instance().screenSize();
+    const bool landscape = screenSize.x > screenSize.y;
+    ::vantrel::Bounds b = boardBounds();
+    // The trash can shows beside the board while a loot is dragged: it has to fit too.
+    glm::vec3 can = TrashSpot(b, landscape);
+    b.encapsulate(::vantrel::Bounds(can, glm::vec3(2.0f * kTrashRadius)));
+    float screenH = static_cast<float>(std::max(1, screenSize.y));
+    float screenW = static_cast<float>(std::max(1, screenSize.x));
+    float scale = 1.0f;
+    if (Canvas* root = CanvasManager::RootCanvas(); root && root->scaleFactor() > 0) scale = root->scaleFactor();
+    float canvasH = screenH / scale;
     float top = 250.0f / canvasH + 0.05f;
     float bottom = 250.0f / canvasH + 250.0f / screenH + 0.04f;
+    float left = 0.025f, right = 0.025f;
     // The main screen's bars may be taller than those paddings allow for: the income figure
     // hangs below the coin counter, the buy button stands above the bottom edge.
     if (auto reach = interfaceReach(SceneNames::kCpsText, true)) top = std::max(top, paddingFor(*reach, screenH));
-    if (auto reach = interfaceReach(SceneNames::kCoinContainer, false)) bottom = std::max(bottom, paddingFor(*reach, screenH));
-    float size = std::max(kMinOrthoSize, Helpers::CalculateOrthoSize(b, true, top, 0.025f, bottom, 0.025f));
+    if (landscape) {
+        // The buttons stand beside the board: the board takes the height down to the
+        // banner's strip and leaves a column for the buy button on its right (on its left the
+        // trash can's place, within the bounds, makes room for the shop button).
+        bottom = paddingFor(kLandscapeBottomUnits * scale, screenH);
+        right = paddingFor(kLandscapeColumnUnits * scale, screenW);
+    } else if (auto reach = interfaceReach(SceneNames::kCoinContainer, false)) {
+        bottom = std::max(bottom, paddingFor(*reach, screenH));
+    }
+    float least = landscape ? kMinOrthoSizeLandscape : kMinOrthoSize;
+    float size = std::max(least, Helpers::CalculateOrthoSize(b, true, top, right, bottom, left));
     if (_cameraTween) _cameraTween->kill();
     _cameraTween = Tweens::orthoSize(*cam, size, kCameraFitTime);
 }

@@ -10,6 +10,7 @@
 
 #include "core/MonoStateMachine.h"
 #include "engine/anim/Tween.h"
+#include "engine/physics/Bounds.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "store/ZorvaneRow.h"
@@ -30,6 +31,11 @@ public:
     static constexpr float kCameraFitDelay = 0.51f;
     static constexpr float kCameraFitTime = 0.25f;
     static constexpr float kMinOrthoSize = 5.0f;
+    // A wide screen lets the board grow into its height: it may come this much closer.
+    static constexpr float kMinOrthoSizeLandscape = 2.0f;
+    // The trash can's reach from its centre (its badge), and the air it keeps to platforms.
+    static constexpr float kTrashRadius = 0.7f;
+    static constexpr float kTrashClearance = 0.3f;
 
     // The platforms were laid out again (a new platform, a grass conversion, a new screen size).
     Event<> onArranged;
@@ -68,6 +74,14 @@ public:
 
     // The grid for n platforms on a screen of this size, with this gap between centres.
     static PlatformGrid Layout(int n, glm::ivec2 screen, float gap);
+    // Where the trash can stands for a board with these bounds, clear of every platform by
+    // kTrashClearance: diagonally beyond the top-right corner on a tall screen, beside the top
+    // row on the left on a wide one (the right side holds the buy button).
+    static glm::vec3 TrashSpot(const Bounds& board, bool landscape);
+    // The platforms' bounds in the world (their colliders); empty bounds without platforms.
+    Bounds boardBounds() const;
+    // The trash can's place for the board as it stands on this screen.
+    glm::vec3 trashSpot() const;
 
     void awake() override;
 

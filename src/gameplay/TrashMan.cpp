@@ -17,6 +17,7 @@
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/Loot.h"
 #include "gameplay/LootManager.h"
+#include "gameplay/PlatformManager.h"
 #include "gameplay/VantrelTouchManager.h"
 #include "ui/SceneHelpers.h"
 #include "ui/UIManager.h"
@@ -27,14 +28,16 @@ namespace {
 
 VantrelTouchManager* touch() { return Game::Get<VantrelTouchManager>(); }
 
-// Where the can stands: under the main screen's "trashPosition", else near the top right of
-// the play field.
+// Where the can stands: under the main screen's "trashPosition" when it has one, else beside
+// the board, clear of every platform (the camera's fit keeps that spot in view).
 glm::vec3 iconPlace(Scene& scene) {
     Camera* main = CameraFinder::Main();
     Camera* ui = CameraFinder::UI();
     if (!main) return glm::vec3(0.0f);
     if (GameObject* spot = scene.find(SceneNames::kTrashPosition); spot && ui)
         return Helpers::PositionCameraRelative(spot->transform().position(), *ui, *main, true);
+    if (auto* platforms = Game::Get<PlatformManager>(); platforms && platforms->platformCount() > 0)
+        return platforms->trashSpot();
     glm::vec3 p = main->viewportToWorldPoint({0.82f, 0.78f, 0.0f});
     return {p.x, p.y, 0.0f};
 }

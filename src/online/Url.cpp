@@ -1,8 +1,30 @@
 #include "online/Url.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace vantrel {
+
+namespace {
+
+// A host name or IPv4 address: the characters a registered name may hold, nothing of an
+// address's other parts (":", "[", "]", "/", "@", spaces).
+bool nameCharacter(char c) {
+    if (std::isalnum(static_cast<unsigned char>(c))) return true;
+    for (char ok : std::string_view("-._~%!$&'()*+,;=")) if (c == ok) return true;
+    return false;
+}
+
+// The inside of "[...]": hex digits, colons and (for a trailing IPv4 part) dots, with at
+// least one colon.
+bool v6Literal(const std::string& host) {
+    if (host.find(':') == std::string::npos) return false;
+    for (char c : host)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    return true;
+}
+
+}  // namespace
 
 std::optional<Url> Url::parse(const std::string& text) {
     auto sep = text.find("://");
@@ -19,6 +41,7 @@ std::optional<Url> Url::parse(const std::string& text) {
         auto close = authority.find(']');
         if (close == std::string::npos) return std::nullopt;
         u.host = authority.substr(1, close - 1);
+        if (!v6Literal(u.host)) return std::nullopt;
         if (close + 1 < authority.size()) {
             if (authority[close + 1] != ':') return std::nullopt;
             u.port = authority.substr(close + 2);
@@ -27,10 +50,10 @@ std::optional<Url> Url::parse(const std::string& text) {
         auto colon = authority.rfind(':');
         u.host = authority.substr(0, colon);
         if (colon != std::string::npos) u.port = authority.substr(colon + 1);
+        for (char c : u.host)
+            if (!nameCharacter(c)) return std::nullopt;
     }
     if (u.host.empty()) return std::nullopt;
-    for (char c : u.host)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == '/' || c == '\\') return std::nullopt;
     if (u.port.empty()) u.port = u.scheme == "wss" || u.scheme == "https" ? "443" : "80";
     for (char c : u.port)
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "engine/ui/RectLayout.h"
 #include "tutorial/TutorialArrow.h"
 #include "tutorial/TutorialWaits.h"
+#include "ui/Pointer.h"
 #include "ui/SceneHelpers.h"
 
 namespace vantrel {
@@ -25,6 +26,18 @@ namespace {
 void placeNow(GameObject* g) {
     if (RectTransform* rt = g->rectTransform()) RectLayout::place(*rt);
 }
+
+// The hand taps: its two pictures take turns on the pointer's own clock.
+void addTapping(GameObject& pointer) {
+    if (pointer.getComponent<Pointer>()) return;
+    Transform* pressing = pointer.transform().find("rotator/hand1");
+    Transform* lifted = pointer.transform().find("rotator/hand2");
+    if (!pressing || !lifted) return;
+    pointer.addComponentWith<Pointer>([&](Pointer& p) {
+        p._hand1 = Ref<GameObject>(&pressing->gameObject());
+        p._hand2 = Ref<GameObject>(&lifted->gameObject());
+    });
+}
 }  // namespace
 
 GameObject* TapigatorButton::GetOrCreatePointer(const std::string& name) {
@@ -32,6 +45,7 @@ GameObject* TapigatorButton::GetOrCreatePointer(const std::string& name) {
     if (!entry || entry->destroyPending()) {
         entry = Helpers::Create(name);
         if (entry && !entry->getComponent<TutorialArrow>()) entry->addComponent<TutorialArrow>();
+        if (entry) addTapping(*entry);
     }
     return entry.get();
 }

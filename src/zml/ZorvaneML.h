@@ -8,6 +8,7 @@
 // merging can put a leaf into a second node while it keeps reporting to the node that made it.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     virtual void pay() = 0;
     virtual void merge(const ZorvaneMLPtr& with) = 0;
     virtual bool isSimilarTo(ZorvaneML& token) = 0;
+    // A text shared by every token this one may be similar to (and by none it cannot be);
+    // nothing for a token that is similar to nothing. Lets a merge find candidates at once.
+    virtual std::optional<std::string> similarityKey() { return std::nullopt; }
     // The JSON form: a node gives a new list of its tokens' forms, a leaf a copy of its token map
     // (ZorvaneMLLeaf::data() is the shared map itself).
     virtual Value asArray() const = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/scene/Time.h"
@@ -113,6 +114,12 @@ bool ZorvaneMLLeafCell::isSimilarTo(ZorvaneML& token) {
     const Value* b = other->member("operator");
     if ((a == nullptr) != (b == nullptr) || (a && *a != *b)) return false;
     return column() == other->column();
+}
+
+std::optional<std::string> ZorvaneMLLeafCell::similarityKey() {
+    ZorvaneRowPtr mine = row();
+    if (!mine) return std::nullopt;
+    return std::to_string(reinterpret_cast<std::uintptr_t>(mine.get())) + '\n' + column();
 }
 
 void ZorvaneMLLeafCell::listen(const std::shared_ptr<ZorvaneRow>& r) {

@@ -20,6 +20,8 @@ public:
     void merge(const ZorvaneMLPtr& with) override;
     // Another cell over the same row object, with the same operator and column.
     bool isSimilarTo(ZorvaneML& token) override;
+    // The addressed row object and the column.
+    std::optional<std::string> similarityKey() override;
 
     std::string rowSet() const { return text("rowSet"); }
     std::string rowKey() const { return text("rowKey"); }

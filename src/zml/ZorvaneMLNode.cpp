@@ -96,15 +96,56 @@ void ZorvaneMLNode::merge(const ZorvaneMLPtr& with) {
     if (const auto* theirs = with->tokens()) {
         // A copy: merging a node into itself (or one sharing leaves) must not walk a growing list.
         const std::vector<ZorvaneMLPtr> incoming = *theirs;
-        for (auto& t : incoming) merge(t);
+        // Each token looks among the candidates of its key only, so that a long expression
+        // merges in time linear in its length, not quadratic.
+        SimilarIndex index;
+        bool indexed = false;
+        for (auto& t : incoming) {
+            if (!t) continue;
+            if (t->tokens()) {
+                merge(t);
+                indexed = false;  // the nested merge may have added tokens
+                continue;
+            }
+            std::optional<std::string> key = t->similarityKey();
+            if (!key) {
+                append(t);
+                continue;
+            }
+            if (!indexed) {
+                index = similarIndex();
+                indexed = true;
+            }
+            std::vector<ZorvaneMLPtr>& candidates = index[*key];
+            if (!mergeIntoFirstSimilar(candidates, t)) {
+                append(t);
+                candidates.push_back(t);
+            }
+        }
         return;
     }
-    for (auto& t : _tokens) {
+    if (!mergeIntoFirstSimilar(_tokens, with)) append(with);
+}
+
+ZorvaneMLNode::SimilarIndex ZorvaneMLNode::similarIndex() {
+    SimilarIndex index;
+    for (auto& t : _tokens)
+        if (t)
+            if (auto key = t->similarityKey()) index[*key].push_back(t);
+    return index;
+}
+
+bool ZorvaneMLNode::mergeIntoFirstSimilar(const std::vector<ZorvaneMLPtr>& candidates, const ZorvaneMLPtr& with) {
+    for (auto& t : candidates) {
         if (t->isSimilarTo(*with)) {
             t->merge(with);
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void ZorvaneMLNode::append(const ZorvaneMLPtr& with) {
     _tokens.push_back(with);
     if (_events && !_eventsTemporarilyOff && !with->events()) {
         // The leaf keeps its own parent; it joins this node's reporting from here on.

@@ -1,6 +1,10 @@
 #pragma once
 // An expression: an ordered list of tokens over one record object, all evaluated together.
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "zml/ZorvaneML.h"
 
 namespace vantrel {
@@ -39,6 +43,13 @@ protected:
 
 private:
     ZorvaneMLPtr makeLeaf(const std::shared_ptr<Value>& token);
+    // This node's tokens by similarity key, each list in token order.
+    using SimilarIndex = std::unordered_map<std::string, std::vector<ZorvaneMLPtr>>;
+    SimilarIndex similarIndex();
+    // Folds `with` into the first of `candidates` similar to it; false when none is.
+    static bool mergeIntoFirstSimilar(const std::vector<ZorvaneMLPtr>& candidates, const ZorvaneMLPtr& with);
+    // Adds `with` as a token of its own, joining this node's change reporting.
+    void append(const ZorvaneMLPtr& with);
 
     std::vector<ZorvaneMLPtr> _tokens;
     ZorvaneObject* _who;

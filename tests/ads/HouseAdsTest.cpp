@@ -1,7 +1,12 @@
 // The desktop's house ads: fills, the full-screen countdown overlay, the pause of the game
 // under it, and its two ways out.
 
+#include <algorithm>
+#include <vector>
+
 #include "ads/HouseAdOverlay.h"
+#include "ads/HousePromos.h"
+#include "gamedata/TypeTable.h"
 #include "ads/HouseAdService.h"
 #include "ads/AdsFixture.h"
 #include "engine/scene/Time.h"
@@ -161,4 +166,37 @@ TEST_F(HouseAdsTest, BannerIsAStripAlongTheBottom) {
     EXPECT_NEAR(corners[0].y, 0, 1);
     EXPECT_NEAR(corners[2].x - corners[0].x, 540, 1);
     EXPECT_LT(corners[2].y, 960 * 0.08f);
+}
+
+TEST_F(HouseAdsTest, PromotionWeightsNearTheIntLimitStillShareThePick) {
+    // Two weights at the 32-bit limit and a small one: their sum needs 64 bits, and a pick
+    // beyond 32 bits is made of two 30-bit draws (high, then low).
+    promos(R"({"2": {"id": 2, "product": "pebbleharbor", "weight": 2147483647, "game_name": "Pebble Harbor"},
+               "3": {"id": 3, "product": "emberforge", "weight": 2147483647, "game_name": "Ember Forge"},
+               "4": {"id": 4, "product": "tidewatch", "weight": 5, "game_name": "Tidewatch"}})");
+    struct Case {
+        std::vector<int> draws;
+        const char* previous;
+        const char* product;
+    };
+    const Case cases[] = {
+        {{0, 0}, "", "pebbleharbor"},
+        {{2, 0}, "", "emberforge"},      // 2^31: past the first weight
+        {{4, 0}, "", "tidewatch"},       // 2^32: past both
+        {{1, 5}, "pebbleharbor", "emberforge"},
+        {{2, 1}, "emberforge", "tidewatch"},  // 2^31 + 1 of 2^31 + 4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        size_t next = 0;
+        TypeTable::SetRandomRange([&](int lo, int hi) {
+            int v = next < c.draws.size() ? c.draws[next++] : lo;
+            return std::clamp(v, lo, hi - 1);
+        });
+        auto pick = HousePromos::Pick(c.previous);
+        ASSERT_TRUE(pick);
+        EXPECT_EQ(pick->product, c.product);
+        EXPECT_EQ(next, c.draws.size());
+    }
+    TypeTable::SetRandomRange(nullptr);
 }

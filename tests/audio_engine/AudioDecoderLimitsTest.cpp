@@ -37,3 +37,15 @@ TEST(AudioDecoderLimits, AChunkThatRunsPastTheEndIsRefused) {
         EXPECT_FALSE(error.empty());
     }
 }
+
+// A header with an empty data chunk (or one shorter than a frame) decodes to nothing and is
+// refused, without reading the buffer SDL does not allocate for it.
+TEST(AudioDecoderLimits, AnEmptyDataChunkIsRefusedAsNoAudio) {
+    for (size_t bytes : {size_t{0}, size_t{1}}) {
+        DecodedAudio out;
+        std::string error;
+        EXPECT_FALSE(AudioDecoder::decode(wav(static_cast<uint32_t>(bytes), bytes), out, error)) << bytes;
+        EXPECT_EQ(error, "no audio data") << bytes;
+        EXPECT_TRUE(out.samples.empty());
+    }
+}

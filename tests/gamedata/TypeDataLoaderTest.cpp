@@ -196,6 +196,36 @@ TEST_F(TypeDataLoaderTest, ServedDataTheGameCannotPlayOnIsRefusedWithItsFirstPro
     }
 }
 
+TEST_F(TypeDataLoaderTest, ServedDataWithoutTheTablesTheGameDoesWithoutIsTakenAndLoads) {
+    TypeDataLoader::LoadFromFile();
+    TypeDataLoader::ReplyHandler reply;
+    TypeDataLoader::SetServerCheck([&](const Value&, TypeDataLoader::ReplyHandler onReply) {
+        reply = std::move(onReply);
+        return true;
+    });
+    const std::vector<std::vector<std::string>> cases = {
+        {"cross_promos"},
+        {"localizations"},
+        {"settings", "backgrounds", "ad_placements", "bucket_tests", "bucket_test_buckets", "cross_promos",
+         "localizations"},
+    };
+    for (const auto& missing : cases) {
+        SCOPED_TRACE(missing.front() + " and " + std::to_string(missing.size() - 1) + " more");
+        Value doc = playableDocument();
+        for (const auto& table : missing) doc["data"].erase(table);
+        LogCapture log;
+        std::vector<bool> results;
+        TypeDataLoader::UpdateFromServer([&](bool updated) { results.push_back(updated); });
+        reply(Value{{"data", doc}});
+        EXPECT_EQ(results, std::vector<bool>{true});
+        EXPECT_EQ(cache(), doc.dump());
+        EXPECT_EQ(log.count("", LogType::Error), 0);
+        TypeDataLoader::LoadFromFile();
+        EXPECT_TRUE(TypeSelect::Exists("loots"));
+        for (const auto& table : missing) EXPECT_FALSE(TypeSelect::Exists(table)) << table;
+    }
+}
+
 TEST_F(TypeDataLoaderTest, TheJoinedBucketsMaskLastsUntilTheNextLoad) {
     SettingsBase::Initialize();
     std::optional<int32_t> bucket;

@@ -80,7 +80,7 @@ TEST_F(PlatformTest, AResizedScreenLaysTheGridOutAgain) {
     frames(2);
     EXPECT_EQ(arranged, 1);
     EXPECT_NEAR(platform(16)->physicalLocation().x, 2.1f, 1e-4f);  // 4 x 4 in landscape
-    EXPECT_NEAR(platform(16)->physicalLocation().y, -1.4f, 1e-4f);
+    EXPECT_NEAR(platform(16)->physicalLocation().y, -2.1f, 1e-4f);  // centred: the buttons stand beside it
 }
 
 TEST_F(PlatformTest, GrassConversionKeepsThePlaceAndTheLoot) {

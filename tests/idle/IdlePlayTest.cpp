@@ -156,7 +156,26 @@ TEST_F(IdlePlay, FiveQuickMergesShowTheComboAndSendAHammerThatPaysEachStrike) {
     EXPECT_NEAR(std::fmod(paid, strike), 0.0, 1e-6);
 }
 
-TEST_F(IdlePlay, AHammerWhoseLootIsMergedAwayLeavesAtOnceAndPaysNoMore) {
+TEST_F(IdlePlay, TheComboTextGoesBackToItsRestingPlaceAfterEachShow) {
+    boot();
+    seenLevels(12);
+    auto* combo = Game::Get<ComboBuilder>();
+    ASSERT_TRUE(combo->_comboText);
+    RectTransform* rt = combo->_comboText->rectTransform();
+    const glm::vec2 anchored = rt->anchoredPosition;
+    const glm::vec3 local = rt->localPosition();
+    for (int show = 0; show < 2; ++show) {
+        fiveQuickMerges();
+        seconds(3.1 + 1.2 + 0.1);  // the gap runs out, the show plays, the hammer goes
+        EXPECT_EQ(combo->_comboText->text, "");
+        EXPECT_EQ(rt->anchoredPosition, anchored) << "show " << show;
+        EXPECT_NEAR(rt->localPosition().x, local.x, 1e-3) << "show " << show;
+        EXPECT_NEAR(rt->localPosition().y, local.y, 1e-3) << "show " << show;
+        seconds(6);  // the hammer's strikes end
+    }
+}
+
+TEST_F(IdlePlay, AHammerPaysUntilTheMergeThatTakesItsLootCompletesThenLeavesAndPaysNoMore) {
     boot();
     seenLevels(12);
     Loot* last = fiveQuickMerges();
@@ -168,15 +187,20 @@ TEST_F(IdlePlay, AHammerWhoseLootIsMergedAwayLeavesAtOnceAndPaysNoMore) {
     Loot* partner = platform(2)->loot();
     loot().merge(*partner, *last);
     EXPECT_EQ(Hammer::HammerFor(last, 3), nullptr);
-    seconds(0.05);
-    // While the merge runs the loot is not struck any more.
-    EXPECT_TRUE(h->cleaned());
-    int strikes = h->strikes();
+    // The merge runs 0.45 s: the loot stands until then and every strike still pays.
+    int atDrop = h->strikes();
     double before = coins();
+    seconds(0.4);
+    EXPECT_FALSE(h->cleaned());
+    EXPECT_GE(h->strikes(), atDrop + 3);
+    EXPECT_GT(coins(), before);
+    // The merge completes: the row is gone, and so is the hammer, at once.
+    seconds(0.1);
+    EXPECT_TRUE(h->cleaned());
+    before = coins();
     seconds(1.0);
     EXPECT_TRUE(hammers().empty());
     EXPECT_EQ(coins(), before);
-    EXPECT_GT(strikes, 0);
 }
 
 TEST_F(IdlePlay, ThreeQuickMergesEndSilently) {

@@ -162,6 +162,33 @@ TEST_F(Popups, DiscoveryRevealsEachRewardInTurnAndCallsBackAfterTheLast) {
     Settings::ShopButtonML = kept;
 }
 
+TEST_F(Popups, TheShopButtonShowsOnlyAfterTheDiscoveryThatAnnouncesItHasClosed) {
+    boot();
+    for (int l = 1; l <= 4; ++l) me().loot_stats().get(l)->set("total", 1);
+    GameObject* shop = scene().find("shopButton");
+    ASSERT_TRUE(shop);
+    auto* group = shop->getComponent<CanvasGroup>();
+    ASSERT_TRUE(group);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    put(4, 0);
+    put(4, 1);
+    loot().merge(*platform(0)->loot(), *platform(1)->loot());
+    seconds(1.0);
+    UIDiscovery* d = scene().find("UIDiscovery") ? scene().find("UIDiscovery")->getComponent<UIDiscovery>() : nullptr;
+    ASSERT_TRUE(d) << "level 5 opens its discovery";
+    d->tapContinue();
+    // Its rewards take their turns; the shop is announced last, and the button still waits.
+    seconds(5.75);
+    ASSERT_TRUE(scene().find("UIDiscovery"));
+    EXPECT_EQ(d->_caption->text, "Shop unlocked!");
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(group->blocksRaycasts);
+    ASSERT_TRUE(frameUntil([&] { return !scene().find("UIDiscovery"); }));
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->interactable);
+}
+
 TEST_F(Popups, TheDiscoverysContinueTakesTheFirstPressWhileTheLootPopsIn) {
     boot();
     for (int shown : {1, 5, 20}) {  // right after opening, and while the loot still grows

@@ -1,6 +1,11 @@
 // The cross-promotion panel: which promotion it picks, how long it shows it, its cycle, the
 // tap to the store page and what it does with the video player's answers.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "ads/HousePromos.h"
@@ -207,12 +212,16 @@ TEST_F(CrossPromoTest, LoadingParksTheVideoUntilPreparedThenPlaysItStretchedOver
     makePanel();
     ASSERT_TRUE(loading());
     EXPECT_EQ(panel->_ad->id(), 2);
-    EXPECT_EQ(panel->_text->text, "Game pebbleharbor");
+    // Loading says so, over the empty frame; the name comes with the video.
+    EXPECT_TRUE(panel->_loading->activeSelf());
+    EXPECT_EQ(panel->_text->text, "");
     EXPECT_EQ(panel->_videoPlayer->url(), "/video/pebbleharbor.webm");
     EXPECT_EQ(videoParent(), &panel->_hiddenContainer->transform());
     EXPECT_EQ(events("CrossPromoPlay"), 0);
 
     ASSERT_TRUE(untilPlaying());
+    EXPECT_FALSE(panel->_loading->activeSelf());
+    EXPECT_EQ(panel->_text->text, "Game pebbleharbor");
     EXPECT_TRUE(panel->_videoPlayer->isPrepared());
     EXPECT_TRUE(panel->_videoPlayer->isPlaying());
     EXPECT_EQ(videoParent(), &panel->_container->transform());
@@ -319,6 +328,8 @@ TEST_F(CrossPromoTest, AVideoThatDoesNotDecodeShowsTheStillPictureAndStaysLoadin
     Image* image = panel->_videoPlayer->targetImage();
     ASSERT_TRUE(image && image->sprite);
     EXPECT_EQ(image->sprite, panel->_videoPlayer->stillPicture());
+    EXPECT_EQ(panel->_text->text, "Game pebbleharbor") << "the poster with its title";
+    EXPECT_FALSE(panel->_loading->activeSelf());
     EXPECT_EQ(events("CrossPromoPlay"), 0);
     EXPECT_EQ(log.count("cannot be played"), 1);
     panel->tapPlay();
@@ -348,4 +359,45 @@ TEST_F(CrossPromoTest, AVideoAddressOnTheDeviceIsNotHandedToThePlayer) {
         scene().destroy(&panel->gameObject());
         frames(1);
     }
+}
+
+// A server that takes the request and never answers: the panel says it is loading, then the
+// poster with its title stands in after kVideoWait seconds on screen.
+TEST_F(CrossPromoTest, AVideoThatNeverComesGivesWayToThePosterWithItsTitle) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+    VideoPlayer::SetServerBase("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
+    promos(table({promoRow(4, "emberforge", 1)}));  // no planted clip: it has to be downloaded
+    makePanel();
+    seconds(UICrossPromo::kVideoWait - 0.5);
+    EXPECT_TRUE(loading());
+    EXPECT_TRUE(panel->_loading->activeSelf());
+    EXPECT_EQ(panel->_text->text, "");
+    EXPECT_EQ(videoParent(), &panel->_hiddenContainer->transform());
+    // Hidden, the wait stands still.
+    panel->gameObject().setActive(false);
+    seconds(30);
+    panel->gameObject().setActive(true);
+    seconds(0.25);
+    EXPECT_TRUE(panel->_loading->activeSelf());
+    seconds(0.5);
+    EXPECT_TRUE(loading());
+    EXPECT_FALSE(panel->_loading->activeSelf());
+    EXPECT_EQ(panel->_text->text, "Game emberforge");
+    EXPECT_EQ(videoParent(), &panel->_container->transform());
+    Image* image = panel->_videoPlayer->targetImage();
+    ASSERT_TRUE(image && image->sprite);
+    EXPECT_EQ(image->sprite, panel->_videoPlayer->stillPicture());
+    EXPECT_EQ(events("CrossPromoPlay"), 0);
+    // The server goes away: the pending download fails, and the poster stays.
+    ::close(listener);
+    EXPECT_TRUE(frameUntil([&] { return panel->_videoPlayer->failed(); }));
+    EXPECT_EQ(image->sprite, panel->_videoPlayer->stillPicture());
 }

@@ -201,7 +201,7 @@ TEST_F(ShopTest, TheShopButtonAppearsWhenLevelFiveIsFirstOwned) {
     frames(2);
     EXPECT_TRUE(drawer->waiting());
     own(5);
-    frames(2);
+    frames(3);  // no discovery popup is open: shown in the next frames
     EXPECT_FALSE(drawer->waiting());
     EXPECT_TRUE(group->interactable);
     seconds(ShopButtonDrawer::kFadeIn + 0.1);

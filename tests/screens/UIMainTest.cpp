@@ -217,13 +217,15 @@ TEST_F(UIMainTest, TheGearSlidesTheSettingsCardInAndItsCloseButtonSlidesItOut) {
     EXPECT_EQ(haptics->calls, (std::vector<HapticTypes>{HapticTypes::LightImpact, HapticTypes::LightImpact}));
 }
 
-TEST_F(UIMainTest, TheSwitchesShowAndFlipSoundAndVibration) {
+TEST_F(UIMainTest, TheSwitchesShowAndFlipSoundMusicAndVibrationEachOnItsOwn) {
     PlayerPrefs::setInt("soundMute", 1);
     me->defaultRow()->set("vibrate", 1);
     make();
     auto on = [&](const char* name) { return iconShown(name); };
     EXPECT_TRUE(on("soundOff"));
     EXPECT_FALSE(on("soundOn"));
+    EXPECT_TRUE(on("musicOn")) << "the music keeps its own choice";
+    EXPECT_FALSE(on("musicOff"));
     EXPECT_TRUE(on("vibrateOff"));
     EXPECT_FALSE(on("vibrateOn"));
     click("settingsButton");
@@ -232,7 +234,13 @@ TEST_F(UIMainTest, TheSwitchesShowAndFlipSoundAndVibration) {
     EXPECT_TRUE(on("soundOn"));
     EXPECT_FALSE(on("soundOff"));
     EXPECT_EQ(PlayerPrefs::getInt("soundMute"), 0);
-    EXPECT_EQ(PlayerPrefs::getInt("musicMute"), 0) << "the music follows the speaker";
+    EXPECT_EQ(PlayerPrefs::getInt("musicMute"), 0);
+    click("musicButton");
+    EXPECT_TRUE(on("musicOff"));
+    EXPECT_FALSE(on("musicOn"));
+    EXPECT_EQ(PlayerPrefs::getInt("musicMute"), 1);
+    EXPECT_EQ(PlayerPrefs::getInt("soundMute"), 0) << "the effects stay on";
+    EXPECT_TRUE(on("soundOn"));
     click("vibrateButton");
     EXPECT_TRUE(on("vibrateOn"));
     EXPECT_TRUE(Helpers::VibrateEnabled());
@@ -240,21 +248,33 @@ TEST_F(UIMainTest, TheSwitchesShowAndFlipSoundAndVibration) {
     EXPECT_EQ(PlayerPrefs::getInt("soundMute"), 1);
     EXPECT_EQ(PlayerPrefs::getInt("musicMute"), 1);
     EXPECT_TRUE(on("soundOff"));
+    click("musicButton");
+    EXPECT_EQ(PlayerPrefs::getInt("musicMute"), 0);
+    EXPECT_EQ(PlayerPrefs::getInt("soundMute"), 1) << "the effects stay off";
+    EXPECT_TRUE(on("musicOn"));
 }
 
-TEST_F(UIMainTest, TheSpeakerSwitchMutesTheSoundAndMusicPlayers) {
+TEST_F(UIMainTest, TheSpeakerSwitchMutesTheEffectsAndTheMusicSwitchTheMusic) {
     scene().createObject("SoundPlayer")->addComponent<SoundPlayer>();
     scene().createObject("MusicPlayer")->addComponent<MusicPlayer>();
     UIMain* ui = make();
     EXPECT_TRUE(iconShown("soundOn"));
+    EXPECT_TRUE(iconShown("musicOn"));
     ui->tapSound();
     EXPECT_TRUE(SoundPlayer::Mute());
-    EXPECT_TRUE(MusicPlayer::Mute());
+    EXPECT_FALSE(MusicPlayer::Mute());
     EXPECT_TRUE(iconShown("soundOff"));
+    EXPECT_TRUE(iconShown("musicOn"));
+    ui->tapMusic();
+    EXPECT_TRUE(MusicPlayer::Mute());
+    EXPECT_TRUE(iconShown("musicOff"));
     ui->tapSound();
     EXPECT_FALSE(SoundPlayer::Mute());
-    EXPECT_FALSE(MusicPlayer::Mute());
+    EXPECT_TRUE(MusicPlayer::Mute());
     EXPECT_TRUE(iconShown("soundOn"));
+    ui->tapMusic();
+    EXPECT_FALSE(MusicPlayer::Mute());
+    EXPECT_TRUE(iconShown("musicOn"));
 }
 
 TEST_F(UIMainTest, TheShopButtonAppearsOnceLevelFiveHasBeenSeen) {

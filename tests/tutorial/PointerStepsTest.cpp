@@ -101,12 +101,13 @@ TEST_F(PointerSteps, AButtonLiftedWhileTheScreenTurnsGoesBackWhereItsScreenPutsI
     click("coinContainer");
     ASSERT_EQ(callbacks, 1);
     frames(2);
-    // Where the main screen puts the buy button in landscape: at the right edge.
+    // Where the main screen puts the buy button in landscape: right of the board, level with it.
     RectTransform* button = find("coinContainer")->rectTransform();
     EXPECT_EQ(parentName("coinContainer"), "bottomArea");
-    EXPECT_EQ(button->anchorMin, glm::vec2(1, 0.5f));
+    EXPECT_EQ(button->anchorMin, glm::vec2(0.5f, 0.5f));
     EXPECT_GT(screenOf("coinContainer").x, 960 * 0.6f);
-    EXPECT_LT(screenOf("coinContainer").y, 540 * 0.35f);
+    EXPECT_NEAR(screenOf("coinContainer").y, screenOf("Platform 1").y - (screenOf("Platform 1").y - screenOf("Platform 3").y) * 0.5f,
+                540 * 0.1f);
 }
 
 TEST_F(PointerSteps, TheBlockerLetsOnlyTheTargetThrough) {
@@ -250,4 +251,28 @@ TEST_F(PointerSteps, AStepWaitsForItsTargetToExist) {
     EXPECT_TRUE(exists("TutorialBlocker"));
     EXPECT_EQ(dumped("Pointer", "target"), "laterButton");
     EXPECT_EQ(parentName("laterButton"), "TutorialBlocker");
+}
+
+TEST_F(PointerSteps, TheHandSwitchesItsPictureEveryHalfSecond) {
+    boot();
+    play(std::make_shared<TapigatorButton>("Pointer", "coinContainer", true, 1));
+    GameObject* pointer = find("Pointer");
+    ASSERT_TRUE(pointer);
+    GameObject& pressing = pointer->transform().find("rotator/hand1")->gameObject();
+    GameObject& lifted = pointer->transform().find("rotator/hand2")->gameObject();
+    // Sample every 0.1 s for 3 s, between the half seconds: exactly one picture shows, and it
+    // changes from one half second to the next, never inside one.
+    seconds(0.05);
+    bool shown = pressing.activeSelf();
+    int halves = 0;
+    for (int i = 1; i < 30; ++i) {
+        seconds(0.1);
+        ASSERT_NE(pressing.activeSelf(), lifted.activeSelf()) << i;
+        double at = 0.05 + 0.1 * i;
+        bool newHalf = static_cast<int>(at / 0.5) != static_cast<int>((at - 0.1) / 0.5);
+        if (newHalf) ++halves;
+        EXPECT_EQ(pressing.activeSelf() != shown, newHalf) << "at " << at << " s";
+        shown = pressing.activeSelf();
+    }
+    EXPECT_EQ(halves, 5);
 }

@@ -55,3 +55,44 @@ TEST_F(MergeTest, MergingALeafKeepsItsParentAndMergedRewardsPayTheSum) {
     reward->pay();
     EXPECT_DOUBLE_EQ(cell("currencies", 1, "amount"), 10 + 7 + 1);
 }
+
+// A long expression merged into one with part of its rows: every cell folds into the first
+// token of its row, operator and column, in order, the rest is appended in order, and merging
+// the result into itself doubles every folded target.
+TEST_F(MergeTest, LongExpressionsFoldCellByCellInTokenOrder) {
+    auto cellText = [](int key, const char* op, int target) {
+        return R"({"type":"cell","rowSet":"loot_stats","rowKey":")" + std::to_string(key) +
+               R"(","column":"total","operator":")" + op + R"(","target":)" + std::to_string(target) + "}";
+    };
+    const int n = 400;
+    std::string into = "[", with = "[";
+    for (int k = 0; k < n; k += 2) into += (k ? "," : "") + cellText(k, ">=", 1);
+    for (int k = 0; k < n; ++k) {
+        with += (k ? "," : "") + cellText(k, ">=", 10);
+        with += "," + cellText(k, "+", 100) + R"(,{"type":"row"})";
+    }
+    into += "]";
+    with += "]";
+    ZorvaneMLPtr a = make(into);
+    a->merge(make(with));
+    // The n/2 cells of `into` (1 + 10 each), then in order: the odd ">=" cells, every "+"
+    // cell and every row token.
+    const auto& tokens = *a->tokens();
+    ASSERT_EQ(tokens.size(), static_cast<size_t>(n / 2 + n / 2 + n + n));
+    for (int i = 0; i < n / 2; ++i) EXPECT_EQ(leaf(a, i).data()["target"], 11.0) << i;
+    size_t at = n / 2;
+    for (int k = 0; k < n; ++k) {
+        if (k % 2) {
+            EXPECT_EQ(leaf(a, at).data()["rowKey"], std::to_string(k));
+            EXPECT_EQ(leaf(a, at++).data()["operator"], ">=");
+        }
+        EXPECT_EQ(leaf(a, at).data()["rowKey"], std::to_string(k));
+        EXPECT_EQ(leaf(a, at++).data()["operator"], "+");
+        EXPECT_EQ(leaf(a, at++).data()["type"], "row");
+    }
+    const size_t before = tokens.size();
+    a->merge(a);
+    EXPECT_EQ(a->tokens()->size(), before + static_cast<size_t>(n)) << "row tokens never fold";
+    EXPECT_EQ(leaf(a, 0).data()["target"], 22.0);
+    EXPECT_EQ(leaf(a, n / 2).data()["target"], 200.0);
+}

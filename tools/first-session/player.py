@@ -302,4 +302,7 @@ def frame_summary(stats):
             "interval_p99_ms": p99 * 1000 if p99 else None, "renderer": stats.get("renderer"),
             "work_p50_ms": stats["work_p50"] * 1000 if "work_p50" in stats else None,
             "work_p99_ms": stats["work_p99"] * 1000 if "work_p99" in stats else None,
+            "worst_ms": stats["interval_max_after_first_second"] * 1000
+            if "interval_max_after_first_second" in stats else None,
+            "worst_at": stats.get("interval_max_at"),
             "raw": json.dumps(stats)}

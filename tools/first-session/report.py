@@ -12,10 +12,12 @@ def _frames(f):
     if not f:
         return "no frame statistics (the game did not write them)"
     return ("%s frames, %s fps at the median frame (%s ms), %s fps at the 99th percentile (%s ms); the game's "
-            "own work per frame %s ms at the median, %s ms at p99; renderer %s"
+            "own work per frame %s ms at the median, %s ms at p99; the worst frame after the first second %s ms "
+            "(at %s s); renderer %s"
             % (f["frames"], _num(f["fps_p50"], "%.1f"), _num(f["interval_p50_ms"], "%.1f"),
                _num(f["fps_p99"], "%.1f"), _num(f["interval_p99_ms"], "%.1f"), _num(f["work_p50_ms"], "%.1f"),
-               _num(f["work_p99_ms"], "%.1f"), f["renderer"]))
+               _num(f["work_p99_ms"], "%.1f"), _num(f.get("worst_ms"), "%.1f"), _num(f.get("worst_at"), "%.1f"),
+               f["renderer"]))
 
 
 def _table(lines, milestones):

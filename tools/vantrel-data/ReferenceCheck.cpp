@@ -1,5 +1,6 @@
 #include "ReferenceCheck.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -176,6 +177,22 @@ void checkLocalizations(const Value& data, Report& report) {
         if (t != row.end() && t->is_object() && !t->contains("en")) {
             report.warning(place.with("translations"), "no English text: devices in languages without a translation show the key");
         }
+    }
+}
+
+void checkCrossPromos(const Value& data, Report& report) {
+    const Value* promos = tableOf(data, "cross_promos");
+    if (!promos) return;
+    int64_t total = 0;
+    for (auto& [key, row] : promos->items()) {
+        if (!row.is_object()) continue;
+        if (auto w = whole(row, "weight"); w && *w > 0) total += *w;
+    }
+    if (total > INT32_MAX) {
+        report.warning({"cross_promos", "", "weight"},
+                       "the weights add up to " + std::to_string(total) + ", more than a 32-bit whole number holds (" +
+                           std::to_string(INT32_MAX) + "): a random pick among them cannot reach every row fairly; "
+                           "use smaller weights in the same proportions");
     }
 }
 

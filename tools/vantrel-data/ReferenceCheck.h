@@ -1,7 +1,7 @@
 #pragma once
 // The rules that tie rows together: loot levels and their references, the platform kinds and
 // background the game always asks for, ad placements, bucket tests with their buckets and
-// masks, settings and translations. Tables the document lacks are skipped here (their absence
+// masks, settings, translations and the promotions' weights. Tables the document lacks are skipped here (their absence
 // is reported by the document check).
 
 #include "gamedata/DataCheckReport.h"
@@ -14,6 +14,7 @@ void checkPlatformsAndBackgrounds(const Value& data, Report& report);
 void checkAdPlacements(const Value& data, Report& report);
 void checkLocalizations(const Value& data, Report& report);
 void checkBucketTests(const Value& data, Report& report);
+void checkCrossPromos(const Value& data, Report& report);
 
 inline void checkReferences(const Value& data, Report& report) {
     checkLoots(data, report);
@@ -21,6 +22,7 @@ inline void checkReferences(const Value& data, Report& report) {
     checkAdPlacements(data, report);
     checkLocalizations(data, report);
     checkBucketTests(data, report);
+    checkCrossPromos(data, report);
 }
 
 }  // namespace vantrel::datacheck

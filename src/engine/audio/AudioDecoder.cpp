@@ -31,6 +31,11 @@ bool convert(const void* data, size_t length, SDL_AudioFormat format, int channe
     int outChannels = channels == 1 ? 1 : 2;
     size_t inFrameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
     length -= length % inFrameBytes;
+    // An empty data chunk comes back from SDL as no buffer at all: nothing to convert or copy.
+    if (length == 0 || data == nullptr) {
+        error = "no audio data";
+        return false;
+    }
     double outFrames = static_cast<double>(length / inFrameBytes) * AudioEngine::sampleRate / rate;
     if (tooLong(outFrames, AudioEngine::sampleRate) || length > INT_MAX / 16) {
         error = "longer than the accepted maximum";

@@ -118,7 +118,18 @@ int SdlBackend::fingerSlot(int64_t sdlFinger, bool create) {
 
 void SdlBackend::pollInput(InputState& input, std::vector<AppSignal>& signals) {
     double start = now();
-    if (_frameStart >= 0) _intervals.add(start - _frameStart);
+    if (_firstStart < 0) _firstStart = start;
+    if (_frameStart >= 0) {
+        double interval = start - _frameStart;
+        _intervals.add(interval);
+        // The first second loads and paints what the first screens show; after it, the worst
+        // frame and when it came are what a player notices.
+        double since = start - _firstStart;
+        if (since > 1.0 && interval > _settledMax) {
+            _settledMax = interval;
+            _settledMaxAt = since;
+        }
+    }
     _frameStart = start;
     _tracker.beginFrame(input);
     SDL_Event e;
@@ -254,15 +265,16 @@ void SdlBackend::render(Scene& scene) {
 }
 
 std::string SdlBackend::frameStatsJson() const {
-    char buf[512];
+    char buf[640];
     std::snprintf(buf, sizeof buf,
                   "{\"frames\":%lld,\"presented\":%lld,\"interval_mean\":%.6f,\"interval_p50\":%.6f,"
-                  "\"interval_p99\":%.6f,\"interval_max\":%.6f,\"work_p50\":%.6f,\"work_p99\":%.6f,"
+                  "\"interval_p99\":%.6f,\"interval_max\":%.6f,\"interval_max_after_first_second\":%.6f,"
+                  "\"interval_max_at\":%.3f,\"work_p50\":%.6f,\"work_p99\":%.6f,"
                   "\"work_max\":%.6f,\"renderer\":\"%s\",\"vsync\":%s,\"display_paces\":%s}",
                   static_cast<long long>(_intervals.count()), static_cast<long long>(_presented), _intervals.mean(),
-                  _intervals.percentile(0.5), _intervals.percentile(0.99), _intervals.max(), _work.percentile(0.5),
-                  _work.percentile(0.99), _work.max(), _rendererName.c_str(), _vsync ? "true" : "false",
-                  _pacer.displayPaces() ? "true" : "false");
+                  _intervals.percentile(0.5), _intervals.percentile(0.99), _intervals.max(), _settledMax,
+                  _settledMaxAt, _work.percentile(0.5), _work.percentile(0.99), _work.max(), _rendererName.c_str(),
+                  _vsync ? "true" : "false", _pacer.displayPaces() ? "true" : "false");
     return buf;
 }
 

@@ -85,6 +85,8 @@ private:
     int64_t _presented = 0;
     uint64_t _lastFrameCounter = 0;
     double _frameStart = -1;
+    double _firstStart = -1;                      // the first frame's start
+    double _settledMax = 0, _settledMaxAt = 0;    // the worst interval after the first second, and when
     bool _minimized = false;
     bool _firstFrame = true;
     bool _presentPending = false;  // the window lost its picture (exposed): show the canvas again

@@ -13,10 +13,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/physics/Bounds.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/InterfaceTweens.h"
+#include "engine/ui/RectLayout.h"
 #include "gamedata/Settings.h"
 #include "gameplay/Coins.h"
 #include "gameplay/LootManager.h"
+#include "gameplay/PlatformManager.h"
 #include "store/User.h"
 #include "ui/CanvasManager.h"
 #include "ui/SceneHelpers.h"
@@ -32,6 +36,11 @@ namespace {
 bool effectsMuted() {
     if (SoundPlayer::Singleton()) return SoundPlayer::Mute();
     return PlayerPrefs::getInt(SoundPlayer::kMuteKey) == 1;
+}
+
+bool musicMuted() {
+    if (MusicPlayer::Singleton()) return MusicPlayer::Mute();
+    return PlayerPrefs::getInt(MusicPlayer::kMuteKey) == 1;
 }
 
 void playSound(const std::string& name) {
@@ -69,6 +78,7 @@ void UIMain::make() {
     listenToRecord();
     updateVibrateIcon();
     updateSoundIcon();
+    updateMusicIcon();
     placeBars();
     hideShopButtonUntilOffered();
     if (sBuildDoubler && _doublerPlace) sBuildDoubler(*_doublerPlace);
@@ -115,6 +125,23 @@ glm::vec2 UIMain::BarHeights(const Rect& safe, float screenHeight, float scale) 
 void UIMain::update() {
     // A resized window (or a turned phone) moves the unsafe bands.
     if (Engine::instance().screenSize() != _placedFor) placeBars();
+    if (_placedFor.x > _placedFor.y) placeBesideBoard();
+}
+
+void UIMain::placeBesideBoard() {
+    auto* platforms = Game::Get<PlatformManager>();
+    Camera* main = CameraFinder::Main();
+    RectTransform* area = rectOf(_bottomArea);
+    Canvas* canvas = gameObject().getComponentInParent<Canvas>();
+    if (!platforms || platforms->platformCount() == 0 || !main || !area || !canvas) return;
+    Bounds board = platforms->boardBounds();
+    glm::vec2 lo, hi;
+    Camera* ui = canvas->eventCamera();
+    if (!RectLayout::screenPointToLocalPoint(*area, glm::vec2(main->worldToScreenPoint(board.min())), ui, lo) ||
+        !RectLayout::screenPointToLocalPoint(*area, glm::vec2(main->worldToScreenPoint(board.max())), ui, hi))
+        return;
+    // Buttons already in their places are left alone: an unchanged frame draws nothing.
+    arrangeBesideBoard(*this, glm::min(lo, hi), glm::max(lo, hi));
 }
 
 void UIMain::updateNextPrice() {
@@ -142,12 +169,22 @@ void UIMain::updateSoundIcon() {
     setActive(_soundOff, !on);
 }
 
+void UIMain::updateMusicIcon() {
+    bool on = !MusicMuted();
+    setActive(_musicOn, on);
+    setActive(_musicOff, !on);
+}
+
 bool UIMain::SoundMuted() { return effectsMuted(); }
 
 void UIMain::SetSoundMuted(bool muted) {
     if (SoundPlayer::Singleton()) SoundPlayer::Mute(muted);
     else PlayerPrefs::setInt(SoundPlayer::kMuteKey, muted ? 1 : 0);
-    // One speaker switch for the whole game: the music follows the effects.
+}
+
+bool UIMain::MusicMuted() { return musicMuted(); }
+
+void UIMain::SetMusicMuted(bool muted) {
     if (MusicPlayer::Singleton()) MusicPlayer::Mute(muted);
     else PlayerPrefs::setInt(MusicPlayer::kMuteKey, muted ? 1 : 0);
 }
@@ -174,6 +211,11 @@ void UIMain::tapVibrate() {
 void UIMain::tapSound() {
     SetSoundMuted(!SoundMuted());
     updateSoundIcon();
+}
+
+void UIMain::tapMusic() {
+    SetMusicMuted(!MusicMuted());
+    updateMusicIcon();
 }
 
 void UIMain::tapShowSettings() {

@@ -57,6 +57,7 @@ public:
     Ref<TextTween> _coins;
     Ref<GameObject> _vibrateOn, _vibrateOff;
     Ref<GameObject> _soundOn, _soundOff;
+    Ref<GameObject> _musicOn, _musicOff;
     Ref<GameObject> _settingsContainer;
     Ref<GameObject> _settingsButton;
     Ref<GameObject> _top;
@@ -75,21 +76,26 @@ public:
     void tapPolicy();
     void tapVibrate();
     void tapSound();
+    void tapMusic();
     void tapShowSettings();
     void tapHideSettings();
 
     void updateNextPrice();
     void updateVibrateIcon();
     void updateSoundIcon();
+    void updateMusicIcon();
     // Places the bars clear of the unsafe area and the bottom area above the banner.
     void placeBars();
     // The anchored heights of the top and bottom bars for a safe area (pixels, origin bottom
     // left) on a screen of `screenHeight` pixels drawn at `scale` pixels per canvas unit.
     static glm::vec2 BarHeights(const Rect& safe, float screenHeight, float scale);
 
-    // Whether sound is muted (the speaker switch mutes effects and music together).
+    // Whether the sound effects are muted (the speaker switch; preference "soundMute").
     static bool SoundMuted();
     static void SetSoundMuted(bool muted);
+    // Whether the music is muted (its own switch; preference "musicMute").
+    static bool MusicMuted();
+    static void SetMusicMuted(bool muted);
 
     void update() override;
     void onDestroy() override;
@@ -100,6 +106,8 @@ private:
     void coinsUpdate(const std::string& column, const Value& value, bool changed);
     void hideShopButtonUntilOffered();
     void slideSettings(float buttonHeight, float containerHeight);
+    // Landscape: follows the board with the buttons beside it.
+    void placeBesideBoard();
 
     std::weak_ptr<ZorvaneRow> _lootStatsRow;
     EventHandle _lootStatsHandle;
@@ -114,7 +122,10 @@ private:
 // and every named part. Registered as the template "ui/UIMain".
 GameObject* buildUIMainLayout(Scene& scene, Transform* parent);
 // Places the bottom area's buttons for the screen's shape: in a row under the board in
-// portrait, in the corners beside it in landscape.
+// portrait; in landscape they follow the board (arrangeBesideBoard).
 void arrangeUIMain(UIMain& ui, bool landscape);
+// Landscape: the buy button with the doubler above it right of the board, the shop button left
+// of it, kept on screen. The board's corners are in the bottom area's own units.
+void arrangeBesideBoard(UIMain& ui, glm::vec2 boardMin, glm::vec2 boardMax);
 
 }  // namespace vantrel

@@ -17,13 +17,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 #include "gameplay/BuyButtonMachine.h"
 #include "ui/ButtonPress.h"
 #include "ui/CounterLabel.h"
 #include "ui/TextTween.h"
 #include "ui/Widgets.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 
@@ -133,7 +134,7 @@ GameObject* twinIcon(Button* row, const std::string& onName, const std::string& 
 void buildSettingsCard(UIMain& ui, UIMain* owner) {
     RectTransform* settings = ui._settingsButton->transform().parent()->gameObject().rectTransform();
     // The switches, then the place of the cross-promotion panel under them.
-    const glm::vec2 size{520, 1040};
+    const glm::vec2 size{520, 1195};
     Image* card = W::panel(settings, "settingsContainer", {0, 0}, size);
     RectTransform* rt = card->rectTransform();
     // Right-aligned with the gear, hanging from the top edge.
@@ -154,15 +155,24 @@ void buildSettingsCard(UIMain& ui, UIMain* owner) {
     ui._soundOn = on;
     sound->onClick += [owner] { owner->tapSound(); };
 
-    Button* vibrate = settingsRow(&card->transform(), "vibrateButton", Localization::Get("main.vibration"), ArtPaths::kIconVibrateOn, -365);
+    // The music has a switch of its own: effects and music are muted apart.
+    Button* music = settingsRow(&card->transform(), "musicButton", Localization::Get("main.music"),
+                                ArtPaths::kIconMusicOn, -365);
+    ui._musicOff = twinIcon(music, "musicOn", "musicOff", ArtPaths::kIconMusicOff, on);
+    ui._musicOn = on;
+    music->onClick += [owner] { owner->tapMusic(); };
+
+    Button* vibrate = settingsRow(&card->transform(), "vibrateButton", Localization::Get("main.vibration"),
+                                  ArtPaths::kIconVibrateOn, -520);
     ui._vibrateOff = twinIcon(vibrate, "vibrateOn", "vibrateOff", ArtPaths::kIconVibrateOff, on);
     ui._vibrateOn = on;
     vibrate->onClick += [owner] { owner->tapVibrate(); };
 
-    Button* privacy = settingsRow(&card->transform(), "privacyButton", Localization::Get("main.privacy"), ArtPaths::kIconLock, -520);
+    Button* privacy = settingsRow(&card->transform(), "privacyButton", Localization::Get("main.privacy"),
+                                  ArtPaths::kIconLock, -675);
     privacy->onClick += [owner] { owner->tapPolicy(); };
 
-    RectTransform* promo = W::place(W::element(&card->transform(), "crossPromo"), {0.5f, 1}, {0.5f, 1}, {0, -805},
+    RectTransform* promo = W::place(W::element(&card->transform(), "crossPromo"), {0.5f, 1}, {0.5f, 1}, {0, -960},
                                     {480, 410});
     ui._crossPromoPlace = &objectOf(promo);
 
@@ -212,22 +222,52 @@ void buildBottomArea(UIMain& ui, RectTransform* root) {
 }  // namespace
 
 void arrangeUIMain(UIMain& ui, bool landscape) {
-    auto put = [](const Ref<GameObject>& g, glm::vec2 anchor, float x) {
+    auto put = [](const Ref<GameObject>& g, glm::vec2 anchor, glm::vec2 at) {
         if (!g || !g->rectTransform()) return;
         RectTransform* rt = g->rectTransform();
         rt->anchorMin = rt->anchorMax = anchor;
-        rt->anchoredPosition = {x, 0};
+        rt->anchoredPosition = at;
     };
     if (landscape) {
-        // Wide screens have room beside the board: the buttons go to the corners.
-        put(ui._shopButton, {0, 0.5f}, kEdge + 50 + 85);
-        put(ui._buyButton, {1, 0.5f}, -kEdge - 50 - 260);
-        put(ui._doublerPlace, {1, 0.5f}, -kEdge - 50 - 520 - 50 - 85);
+        // Until the board is known: the middle of the bottom area, moved beside the board by
+        // arrangeBesideBoard as soon as there is one.
+        for (const Ref<GameObject>* g : {&ui._shopButton, &ui._buyButton, &ui._doublerPlace}) put(*g, {0.5f, 0.5f}, {0, 0});
     } else {
-        put(ui._shopButton, {0.5f, 0.5f}, -400);
-        put(ui._buyButton, {0.5f, 0.5f}, 0);
-        put(ui._doublerPlace, {0.5f, 0.5f}, 400);
+        put(ui._shopButton, {0.5f, 0.5f}, {-400, 0});
+        put(ui._buyButton, {0.5f, 0.5f}, {0, 0});
+        put(ui._doublerPlace, {0.5f, 0.5f}, {400, 0});
     }
+}
+
+void arrangeBesideBoard(UIMain& ui, glm::vec2 boardMin, glm::vec2 boardMax) {
+    RectTransform* area = ui._bottomArea ? ui._bottomArea->rectTransform() : nullptr;
+    if (!area) return;
+    // The bottom area's own units have their origin at its bottom centre; its children are
+    // anchored at its middle.
+    const glm::vec2 size = RectLayout::size(*area);
+    const glm::vec2 origin{0.0f, size.y * 0.5f};
+    const float halfWidth = size.x * 0.5f;
+    const float gap = 60.0f;
+    const float middle = (boardMin.y + boardMax.y) * 0.5f;
+    auto put = [&](const Ref<GameObject>& g, glm::vec2 centre) {
+        RectTransform* rt = g ? g->rectTransform() : nullptr;
+        // A button lifted elsewhere (under the tutorial's blocker) comes back on its own.
+        if (!rt || rt->parent() != area) return;
+        glm::vec2 at = centre - origin;
+        const glm::vec2 middleAnchor{0.5f, 0.5f};
+        if (rt->anchorMin == middleAnchor && rt->anchorMax == middleAnchor &&
+            glm::all(glm::lessThan(glm::abs(rt->anchoredPosition - at), glm::vec2(0.5f))))
+            return;  // unchanged: nothing to lay out or draw again
+        rt->anchorMin = rt->anchorMax = middleAnchor;
+        rt->anchoredPosition = at;
+    };
+    const glm::vec2 buy{std::min(boardMax.x + gap + 260.0f, halfWidth - kEdge - 260.0f), middle};
+    put(ui._buyButton, buy);
+    // The doubler above the buy button, clear of its price and of its own caption below it.
+    put(ui._doublerPlace, {buy.x, buy.y + 92.0f + 90.0f + 85.0f});
+    // The shop button left of the board's lower half (the trash can shows beside its top row).
+    const float shopX = std::max(boardMin.x - gap - 85.0f, -halfWidth + kEdge + 85.0f);
+    put(ui._shopButton, {shopX, middle - (boardMax.y - boardMin.y) * 0.25f});
 }
 
 GameObject* buildUIMainLayout(Scene& scene, Transform* parent) {

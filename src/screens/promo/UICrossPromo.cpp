@@ -93,6 +93,19 @@ void UICrossPromo::showVideo() {
     }
 }
 
+void UICrossPromo::showLoading(bool loading) {
+    if (_loading) _loading->setActive(loading);
+}
+
+void UICrossPromo::showPoster() {
+    showLoading(false);
+    if (_text && _ad) _text->text = text(*_ad, "game_name");
+    VideoPlayer* player = _videoPlayer.get();
+    if (!player) return;
+    if (Image* image = player->targetImage()) image->sprite = player->stillPicture();
+    showVideo();
+}
+
 void UICrossPromo::showNothing(bool nothing) {
     if (!_group) return;
     _group->alpha = nothing ? 0.0f : 1.0f;
@@ -107,22 +120,22 @@ void UICrossPromo::StateLoading::enter() {
     m->parkVideo();
     m->_ad = CrossPromoPick::Pick();
     m->showNothing(!m->_ad);
-    if (!m->_ad) {
-        if (m->_text) m->_text->text = "";
-        return;
-    }
+    // The name shows with the video or the poster, never under an empty frame.
+    if (m->_text) m->_text->text = "";
+    m->showLoading(false);
+    if (!m->_ad) return;
     const TypeRow& ad = *m->_ad;
-    if (m->_text) m->_text->text = text(ad, "game_name");
     VideoPlayer* player = m->_videoPlayer.get();
     if (!player) return;
     player->setStillPicture(HousePromos::Poster({text(ad, "product"), text(ad, "game_name")}));
     std::string url = text(ad, "video_url");
     if (!HousePromos::AcceptedVideoSource(url)) {
         Debug::logWarning("Cross promotion " + ad.idText() + ": refusing the video address \"" + url + "\"");
-        if (Image* image = player->targetImage()) image->sprite = player->stillPicture();
-        m->showVideo();
+        _poster = true;
+        m->showPoster();
         return;
     }
+    m->showLoading(true);
     _preparedHandle = player->prepareCompleted.add(guarded([this] { prepared(); }));
     _failedHandle = player->onFailed.add([self = shared_from_this(), this](const std::string&) {
         if (!self->exited()) failed();
@@ -141,6 +154,17 @@ void UICrossPromo::StateLoading::exit() {
     }
 }
 
+void UICrossPromo::StateLoading::onFrame() {
+    // Counted while the panel is on screen (a hidden panel does not update).
+    if (_poster || !m->_ad) return;
+    _waited += Time::deltaTime();
+    if (_waited < kVideoWait) return;
+    Debug::log("Cross promotion " + m->_ad->idText() + ": no video after " + std::to_string(int(kVideoWait)) +
+               " s; showing the poster");
+    _poster = true;
+    m->showPoster();
+}
+
 void UICrossPromo::StateLoading::prepareAgain() {
     VideoPlayer* player = m->_videoPlayer.get();
     if (!m->_ad || !player || !HousePromos::AcceptedVideoSource(text(*m->_ad, "video_url"))) return;
@@ -153,9 +177,10 @@ void UICrossPromo::StateLoading::prepared() {
 }
 
 void UICrossPromo::StateLoading::failed() {
-    // The player shows the promotion's still picture in its image; let the player see it (and
-    // tap it) instead of an empty frame. Showing the panel again tries the video once more.
-    m->showVideo();
+    // The poster in place of the video: the player sees the promotion (and may tap it)
+    // instead of an empty frame. Showing the panel again tries the video once more.
+    _poster = true;
+    m->showPoster();
 }
 
 // --- StatePlaying ---------------------------------------------------------------------------
@@ -164,6 +189,8 @@ void UICrossPromo::StatePlaying::enter() {
     MonoState::enter();
     m->logAdEvent("CrossPromoPlay");
     if (m->_videoPlayer) m->_videoPlayer->play();
+    m->showLoading(false);
+    if (m->_text) m->_text->text = text(*m->_ad, "game_name");
     m->showVideo();
     playTime = std::max(kMinPlayTime, m->_ad->getOrDefault<float>("play_time", 0.0f));
 }

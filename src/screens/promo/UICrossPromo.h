@@ -5,9 +5,11 @@
 // stretched over its container for the row's "play_time" (at least 30 seconds of the panel
 // being on screen) and picks again. A tap opens the promoted game's store page.
 //
-//   StateLoading   pick, set the video's address, wait for it to be prepared; stays here
-//                  when there is nothing to show or the video never prepares (a failed video
-//                  shows the promotion's still picture in the container instead)
+//   StateLoading   pick, set the video's address, wait for it to be prepared, saying so
+//                  ("Loading…") over the empty frame; stays here when there is nothing to
+//                  show or the video never prepares: a video that fails, or has not come
+//                  after kVideoWait seconds on screen, gives way to the promotion's poster
+//                  with its title (a video that comes later still plays)
 //   StatePlaying   "CrossPromoPlay" logged, the video plays; back to StateLoading when the
 //                  play time is over
 //
@@ -35,6 +37,8 @@ class UICrossPromo : public MonoStateMachine {
 public:
     static constexpr const char* kTemplatePath = "UICrossPromo";
     static constexpr float kMinPlayTime = 30.0f;
+    // Seconds of the panel on screen a video may take to come before the poster shows.
+    static constexpr float kVideoWait = 6.0f;
 
     // Registers the template and fills the main screen's place for it.
     static void Register();
@@ -51,6 +55,7 @@ public:
     Ref<GameObject> _container;
     Ref<GameObject> _hiddenContainer;
     Ref<CanvasGroup> _group;  // the whole panel; invisible while there is nothing to show
+    Ref<GameObject> _loading;  // "Loading…" over the frame while a video is on its way
 
     // The promotion chosen.
     TypeRowPtr _ad;
@@ -68,6 +73,9 @@ private:
     void parkVideo();
     void showVideo();
     void showNothing(bool nothing);
+    void showLoading(bool loading);
+    // The promotion's poster where the video would be, and its name under it.
+    void showPoster();
 };
 
 class UICrossPromo::StateLoading : public MonoState<UICrossPromo> {
@@ -76,10 +84,15 @@ public:
     void exit() override;
     // Asks the player again (after the panel was hidden, or after a failure).
     void prepareAgain();
+    void onFrame() override;
+    // Whether the poster stands in for a video that has not come.
+    bool showingPoster() const { return _poster; }
 
 private:
     void prepared();
     void failed();
+    float _waited = 0;
+    bool _poster = false;
     EventHandle _preparedHandle;
     EventHandle _failedHandle;
 };

@@ -3,7 +3,7 @@
 //
 //   Localization::Get("crosspromo.more_games")        the heading
 //   VideoContainer      the video (9:5, as the promotion clips), on a dark frame that also
-//                       shows while the video prepares
+//                       shows while the video prepares, with "Loading…" on it
 //   GameName            the promoted game's name
 //
 // HiddenContainer is where the video element waits while it prepares: active (the player
@@ -17,6 +17,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
+#include "gamedata/Localization.h"
 #include "screens/promo/UICrossPromo.h"
 #include "ui/Widgets.h"
 #include "gamedata/Localization.h"
@@ -49,6 +50,14 @@ void buildPanel(UICrossPromo& ui, RectTransform* root) {
     RectTransform* container = W::fill(W::element(&frame->transform(), "VideoContainer"), 8);
     container->gameObject().addComponent<RectMask>();
     ui._container = &container->gameObject();
+    // Over the empty frame while a video is on its way.
+    Text* loading = W::label(&frame->transform(), Localization::Get("common.loading"), 40,
+                             Colors::withAlpha(Colors::white, 0.85f));
+    loading->gameObject().setName("Loading");
+    loading->raycastTarget = false;
+    W::fill(loading->rectTransform());
+    loading->gameObject().setActive(false);
+    ui._loading = &loading->gameObject();
 
     RectTransform* hidden = W::fill(W::element(video, "HiddenContainer"), 8);
     CanvasGroup* hiddenGroup = hidden->gameObject().addComponent<CanvasGroup>();

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the main screen's shop button hidden and untouchable until the player has come far
-// enough (Settings::ShopButtonML, by default a first level 5), then fades it in.
+// enough (Settings::ShopButtonML, by default a first level 5), then fades it in once no
+// discovery popup is open (the popup of that level announces the shop first).
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
@@ -14,13 +15,16 @@ public:
 
     void awake() override;
     void onDestroy() override;
-    bool waiting() const { return static_cast<bool>(_ml); }
+    // Hidden until the requirement is met and the discovery popups have closed.
+    bool waiting() const { return static_cast<bool>(_ml) || _revealing; }
 
 private:
+    void met();
     void reveal();
 
     ZorvaneMLPtr _ml;
     EventHandle _progress;
+    bool _revealing = false;
 };
 
 }  // namespace vantrel
