@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 
 namespace vantrel {
 
@@ -232,6 +233,81 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
         }
     }
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+void RenderCommandList::write(std::ostream& out, glm::ivec2 size) const {
+    out << "frame " << size.x << ' ' << size.y << '\n';
+    std::unordered_map<SDL_Texture*, int> names;
+    auto name = [&](SDL_Texture* t) {
+        if (!t) return -1;
+        auto [it, added] = names.emplace(t, static_cast<int>(names.size()));
+        if (added) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(t, &blend);
+            out << "texture " << it->second << ' ' << w << ' ' << h << ' ' << static_cast<int>(blend) << '\n';
+        }
+        return it->second;
+    };
+    auto color = [&](glm::u8vec4 c) { out << ' ' << int{c.r} << ' ' << int{c.g} << ' ' << int{c.b} << ' ' << int{c.a}; };
+    auto rect = [&](auto r) { out << ' ' << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h; };
+    std::optional<IntRect> clip;
+    bool first = true;
+    for (const Command& c : _commands) {
+        std::optional<IntRect> want;
+        if (c.clipped) want = c.clip;
+        if (first || want != clip) {
+            if (want) {
+                out << "clip";
+                rect(*want);
+                out << '\n';
+            } else {
+                out << "clip none\n";
+            }
+            clip = want;
+            first = false;
+        }
+        switch (c.kind) {
+            case Kind::Fill:
+                out << "fill";
+                color(c.color);
+                out << ' ' << int{c.replace};
+                rect(c.target);
+                break;
+            case Kind::Copy: {
+                int t = name(c.texture);
+                out << "copy " << t;
+                color(c.color);
+                rect(c.hasSource ? c.source : IntRect{0, 0, -1, -1});
+                rect(c.target);
+                break;
+            }
+            case Kind::CopyEx: {
+                int t = name(c.texture);
+                out << "copyex " << t;
+                color(c.color);
+                out << ' ' << int{c.flip};
+                rect(c.source);
+                rect(c.target);
+                break;
+            }
+            case Kind::Geometry: {
+                int t = name(c.texture);
+                out << "geometry " << t << ' ' << c.vertexCount << ' ' << c.indexCount << '\n';
+                for (int i = 0; i < c.vertexCount; ++i) {
+                    const Vertex& v = _vertices[static_cast<size_t>(c.firstVertex + i)];
+                    out << v.x << ' ' << v.y;
+                    color({v.r, v.g, v.b, v.a});
+                    out << ' ' << v.u << ' ' << v.v << '\n';
+                }
+                for (int i = 0; i < c.indexCount; ++i)
+                    out << (i ? " " : "") << _indices[static_cast<size_t>(c.firstIndex + i)];
+                break;
+            }
+        }
+        out << '\n';
+    }
 }
 
 }  // namespace vantrel

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <cstdio>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "engine/platform/Log.h"
@@ -264,6 +265,12 @@ std::string SdlBackend::frameStatsJson() const {
                   _work.percentile(0.99), _work.max(), _rendererName.c_str(), _vsync ? "true" : "false",
                   _pacer.displayPaces() ? "true" : "false");
     return buf;
+}
+
+std::string SdlBackend::lastFrameDraws() const {
+    std::ostringstream out;
+    _context->writeLastFrame(out);
+    return out.str();
 }
 
 bool SdlBackend::capture(std::vector<uint8_t>& rgba, glm::ivec2& size) {
