@@ -51,7 +51,7 @@ struct Recording {
 };
 
 // Textures of the recorded sizes: an opaque middle fading to clear edges, so blending does
-// real work as the game's pictures make it.
+// real work as the game's pictures make it (opaque throughout when drawn without blending).
 SDL_Texture* makeTexture(SDL_Renderer* r, int w, int h, int blend) {
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, std::max(1, w), std::max(1, h));
     if (!t) return nullptr;
@@ -59,7 +59,7 @@ SDL_Texture* makeTexture(SDL_Renderer* r, int w, int h, int blend) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
-            uint32_t a = static_cast<uint32_t>(std::min(255, edge * 32));
+            uint32_t a = blend == SDL_BLENDMODE_NONE ? 255u : static_cast<uint32_t>(std::min(255, edge * 32));
             px[static_cast<size_t>(y) * w + x] = (a << 24) | 0x00E0A040u;
         }
     SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
@@ -147,20 +147,32 @@ void play(SDL_Renderer* r, const Recording& rec) {
                 SDL_RenderFillRectF(r, &d.target);
                 break;
             case Draw::Copy:
-            case Draw::CopyEx:
+            case Draw::CopyEx: {
                 SDL_SetTextureColorMod(t, d.color.r, d.color.g, d.color.b);
                 SDL_SetTextureAlphaMod(t, d.color.a);
+                // An opaque texture faded is blended.
+                SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+                SDL_GetTextureBlendMode(t, &mode);
+                bool fade = mode == SDL_BLENDMODE_NONE && d.color.a < 255;
+                if (fade) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                 SDL_RenderCopyExF(r, t, d.whole ? nullptr : &d.source, &d.target, 0.0, nullptr,
                                   static_cast<SDL_RendererFlip>(d.flip));
+                if (fade) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
                 break;
-            case Draw::Geometry:
+            }
+            case Draw::Geometry: {
+                SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
                 if (t) {
                     SDL_SetTextureColorMod(t, 255, 255, 255);
                     SDL_SetTextureAlphaMod(t, 255);
+                    SDL_GetTextureBlendMode(t, &mode);
+                    if (mode == SDL_BLENDMODE_NONE) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                 }
                 SDL_RenderGeometry(r, t, d.vertices.data(), static_cast<int>(d.vertices.size()), d.indices.data(),
                                    static_cast<int>(d.indices.size()));
+                if (t && mode == SDL_BLENDMODE_NONE) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
                 break;
+            }
         }
     }
     SDL_RenderSetClipRect(r, nullptr);

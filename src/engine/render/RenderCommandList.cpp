@@ -42,9 +42,17 @@ void RenderCommandList::fill(FloatRect a, glm::u8vec4 color, bool replace) {
     c.replace = replace;
 }
 
+namespace {
+bool markedOpaque(SDL_Texture* t) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    return t && SDL_GetTextureBlendMode(t, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
+}
+}  // namespace
+
 void RenderCommandList::copy(SDL_Texture* t, const IntRect* source, IntRect d, glm::u8vec4 color) {
     Command& c = add(Kind::Copy, {d.x, d.y, d.x + d.w, d.y + d.h});
     c.texture = t;
+    c.opaque = markedOpaque(t);
     c.hasSource = source != nullptr;
     if (source) c.source = *source;
     c.target = FloatRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w), static_cast<float>(d.h)};
@@ -54,6 +62,7 @@ void RenderCommandList::copy(SDL_Texture* t, const IntRect* source, IntRect d, g
 void RenderCommandList::copyEx(SDL_Texture* t, IntRect source, FloatRect d, glm::u8vec4 color, int flip) {
     Command& c = add(Kind::CopyEx, PixelBox::covering(d.x, d.y, d.x + d.w, d.y + d.h));
     c.texture = t;
+    c.opaque = markedOpaque(t);
     c.hasSource = true;
     c.source = source;
     c.target = d;
@@ -75,6 +84,7 @@ void RenderCommandList::geometry(SDL_Texture* t, const Vertex* v, int nv, const 
     }
     Command& c = add(Kind::Geometry, reach);
     c.texture = t;
+    c.opaque = markedOpaque(t);
     c.firstVertex = static_cast<int>(_vertices.size());
     c.vertexCount = nv;
     c.firstIndex = static_cast<int>(_indices.size());
@@ -169,6 +179,23 @@ std::vector<PixelBox> RenderCommandList::changedSince(const RenderCommandList& b
     return boxes;
 }
 
+size_t RenderCommandList::firstVisible(const PixelBox& box) const {
+    for (size_t i = _commands.size(); i-- > 0;) {
+        const Command& c = _commands[i];
+        bool solid = c.color.a == 255 && (c.kind == Kind::Fill || ((c.kind == Kind::Copy || c.kind == Kind::CopyEx) && c.opaque));
+        if (c.kind == Kind::Fill && c.replace) solid = true;
+        if (!solid) continue;
+        // Every pixel whose centre lies inside the target is drawn.
+        bool covers = c.target.x <= static_cast<float>(box.x0) && c.target.y <= static_cast<float>(box.y0) &&
+                      c.target.x + c.target.w >= static_cast<float>(box.x1) &&
+                      c.target.y + c.target.h >= static_cast<float>(box.y1);
+        if (covers && c.clipped)
+            covers = c.clip.x <= box.x0 && c.clip.y <= box.y0 && c.clip.x + c.clip.w >= box.x1 && c.clip.y + c.clip.h >= box.y1;
+        if (covers) return i;
+    }
+    return 0;
+}
+
 void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
     // The clip in force on the renderer, to set it only when it changes.
     bool clipping = region != nullptr;
@@ -180,7 +207,10 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
         SDL_RenderSetClipRect(r, nullptr);
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    for (const Command& c : _commands) {
+    int w = 0, h = 0;
+    if (!region) SDL_GetRendererOutputSize(r, &w, &h);
+    for (size_t i = firstVisible(region ? *region : PixelBox{0, 0, w, h}); i < _commands.size(); ++i) {
+        const Command& c = _commands[i];
         if (region && !c.bounds.intersects(*region)) continue;
         if (c.clipped || region) {
             PixelBox want = c.clipped ? PixelBox{c.clip.x, c.clip.y, c.clip.x + c.clip.w, c.clip.y + c.clip.h}
@@ -208,18 +238,24 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
             case Kind::Copy: {
                 SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(c.texture, c.color.a);
+                bool fade = c.opaque && c.color.a < 255;
+                if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 SDL_Rect s{c.source.x, c.source.y, c.source.w, c.source.h};
                 SDL_Rect d{static_cast<int>(c.target.x), static_cast<int>(c.target.y), static_cast<int>(c.target.w),
                            static_cast<int>(c.target.h)};
                 SDL_RenderCopy(r, c.texture, c.hasSource ? &s : nullptr, &d);
+                if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
                 break;
             }
             case Kind::CopyEx: {
                 SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(c.texture, c.color.a);
+                bool fade = c.opaque && c.color.a < 255;
+                if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 SDL_Rect s{c.source.x, c.source.y, c.source.w, c.source.h};
                 SDL_FRect d{c.target.x, c.target.y, c.target.w, c.target.h};
                 SDL_RenderCopyExF(r, c.texture, &s, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+                if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
                 break;
             }
             case Kind::Geometry:
@@ -227,8 +263,11 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
                     SDL_SetTextureColorMod(c.texture, 255, 255, 255);
                     SDL_SetTextureAlphaMod(c.texture, 255);
                 }
+                // Vertex colours may fade an opaque texture: triangles always blend.
+                if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 SDL_RenderGeometry(r, c.texture, reinterpret_cast<const SDL_Vertex*>(&_vertices[static_cast<size_t>(c.firstVertex)]),
                                    c.vertexCount, &_indices[static_cast<size_t>(c.firstIndex)], c.indexCount);
+                if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
                 break;
         }
     }
@@ -254,7 +293,9 @@ void RenderCommandList::write(std::ostream& out, glm::ivec2 size) const {
     auto rect = [&](auto r) { out << ' ' << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h; };
     std::optional<IntRect> clip;
     bool first = true;
-    for (const Command& c : _commands) {
+    // What a whole frame plays: nothing under an opaque cover.
+    for (size_t i = firstVisible({0, 0, size.x, size.y}); i < _commands.size(); ++i) {
+        const Command& c = _commands[i];
         std::optional<IntRect> want;
         if (c.clipped) want = c.clip;
         if (first || want != clip) {

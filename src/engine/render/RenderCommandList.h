@@ -12,6 +12,11 @@
 // Textures are referenced, not owned: they must live until the list has been played, and a
 // list compared with a later one must not reference a texture that was destroyed and whose
 // address may have been reused (the context then redraws whole).
+//
+// A texture whose blend mode is SDL_BLENDMODE_NONE is taken as opaque (the upload cache marks
+// textures so when every pixel is): copied unfaded it needs no blending, faded it is blended
+// as any other. Whatever lies under an opaque draw that covers all that is played (a
+// background picture over the camera's clear colour) is not played at all.
 
 #include <cstdint>
 #include <optional>
@@ -85,6 +90,7 @@ private:
     struct Command {
         Kind kind = Kind::Fill;
         bool replace = false;
+        bool opaque = false;  // a texture marked opaque
         bool hasSource = false;
         bool clipped = false;
         uint8_t flip = 0;
@@ -98,6 +104,9 @@ private:
     };
     Command& add(Kind kind, PixelBox reach);
     bool same(const Command& a, const RenderCommandList& other, const Command& b) const;
+    // The first command whose pixels show in `box`: the last one that covers all of it with
+    // opaque pixels, else the first.
+    size_t firstVisible(const PixelBox& box) const;
 
     std::vector<Command> _commands;
     std::vector<Vertex> _vertices;
