@@ -52,7 +52,6 @@ bool markedOpaque(SDL_Texture* t) {
 void RenderCommandList::copy(SDL_Texture* t, const IntRect* source, IntRect d, glm::u8vec4 color) {
     Command& c = add(Kind::Copy, {d.x, d.y, d.x + d.w, d.y + d.h});
     c.texture = t;
-    c.opaque = markedOpaque(t);
     c.hasSource = source != nullptr;
     if (source) c.source = *source;
     c.target = FloatRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w), static_cast<float>(d.h)};
@@ -62,7 +61,6 @@ void RenderCommandList::copy(SDL_Texture* t, const IntRect* source, IntRect d, g
 void RenderCommandList::copyEx(SDL_Texture* t, IntRect source, FloatRect d, glm::u8vec4 color, int flip) {
     Command& c = add(Kind::CopyEx, PixelBox::covering(d.x, d.y, d.x + d.w, d.y + d.h));
     c.texture = t;
-    c.opaque = markedOpaque(t);
     c.hasSource = true;
     c.source = source;
     c.target = d;
@@ -84,7 +82,6 @@ void RenderCommandList::geometry(SDL_Texture* t, const Vertex* v, int nv, const 
     }
     Command& c = add(Kind::Geometry, reach);
     c.texture = t;
-    c.opaque = markedOpaque(t);
     c.firstVertex = static_cast<int>(_vertices.size());
     c.vertexCount = nv;
     c.firstIndex = static_cast<int>(_indices.size());
@@ -182,16 +179,16 @@ std::vector<PixelBox> RenderCommandList::changedSince(const RenderCommandList& b
 size_t RenderCommandList::firstVisible(const PixelBox& box) const {
     for (size_t i = _commands.size(); i-- > 0;) {
         const Command& c = _commands[i];
-        bool solid = c.color.a == 255 && (c.kind == Kind::Fill || ((c.kind == Kind::Copy || c.kind == Kind::CopyEx) && c.opaque));
-        if (c.kind == Kind::Fill && c.replace) solid = true;
-        if (!solid) continue;
+        if (c.kind == Kind::Geometry) continue;
         // Every pixel whose centre lies inside the target is drawn.
         bool covers = c.target.x <= static_cast<float>(box.x0) && c.target.y <= static_cast<float>(box.y0) &&
                       c.target.x + c.target.w >= static_cast<float>(box.x1) &&
                       c.target.y + c.target.h >= static_cast<float>(box.y1);
         if (covers && c.clipped)
             covers = c.clip.x <= box.x0 && c.clip.y <= box.y0 && c.clip.x + c.clip.w >= box.x1 && c.clip.y + c.clip.h >= box.y1;
-        if (covers) return i;
+        if (!covers) continue;
+        bool solid = c.kind == Kind::Fill ? c.replace || c.color.a == 255 : c.color.a == 255 && markedOpaque(c.texture);
+        if (solid) return i;
     }
     return 0;
 }
@@ -238,7 +235,7 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
             case Kind::Copy: {
                 SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(c.texture, c.color.a);
-                bool fade = c.opaque && c.color.a < 255;
+                bool fade = c.color.a < 255 && markedOpaque(c.texture);
                 if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 SDL_Rect s{c.source.x, c.source.y, c.source.w, c.source.h};
                 SDL_Rect d{static_cast<int>(c.target.x), static_cast<int>(c.target.y), static_cast<int>(c.target.w),
@@ -250,7 +247,7 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
             case Kind::CopyEx: {
                 SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(c.texture, c.color.a);
-                bool fade = c.opaque && c.color.a < 255;
+                bool fade = c.color.a < 255 && markedOpaque(c.texture);
                 if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 SDL_Rect s{c.source.x, c.source.y, c.source.w, c.source.h};
                 SDL_FRect d{c.target.x, c.target.y, c.target.w, c.target.h};
@@ -264,10 +261,11 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
                     SDL_SetTextureAlphaMod(c.texture, 255);
                 }
                 // Vertex colours may fade an opaque texture: triangles always blend.
-                if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+                bool opaque = markedOpaque(c.texture);
+                if (opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 SDL_RenderGeometry(r, c.texture, reinterpret_cast<const SDL_Vertex*>(&_vertices[static_cast<size_t>(c.firstVertex)]),
                                    c.vertexCount, &_indices[static_cast<size_t>(c.firstIndex)], c.indexCount);
-                if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+                if (opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
                 break;
         }
     }

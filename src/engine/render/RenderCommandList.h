@@ -90,7 +90,6 @@ private:
     struct Command {
         Kind kind = Kind::Fill;
         bool replace = false;
-        bool opaque = false;  // a texture marked opaque
         bool hasSource = false;
         bool clipped = false;
         uint8_t flip = 0;
