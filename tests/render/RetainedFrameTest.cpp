@@ -100,45 +100,6 @@ TEST(RetainedFrameTest, PartialRedrawsHoldTheSamePictureAsWholeOnes) {
     }
 }
 
-TEST(RetainedFrameTest, WholeFramesGoStraightOntoTheTargetAndTheCanvasCatchesUp) {
-    Surface window, whole;
-    RenderContext kept(window.renderer);
-    kept.setRetained(true);
-    kept.setWholeFramesOnTarget(true);
-    RenderContext full(whole.renderer);
-    full.setRetained(true);
-    struct Step {
-        Frame frame;
-        bool onTarget;  // drawn whole, straight onto the target
-    };
-    const std::vector<Step> steps = {
-        {scene({10, 10}, {120, 60}), true},  // the first frame is drawn whole
-        {scene({14, 11}, {120, 60}), false},  // a small change: the stale canvas is drawn whole
-        {scene({14, 11}, {40, 110}), false},  // and then only what changed
-    };
-    for (size_t i = 0; i < steps.size(); ++i) {
-        SCOPED_TRACE(i);
-        kept.beginFrame();
-        steps[i].frame(kept);
-        kept.endFrame();
-        full.invalidate();
-        full.beginFrame();
-        steps[i].frame(full);
-        full.endFrame();
-        EXPECT_TRUE(kept.frameChanged());
-        EXPECT_EQ(kept.drewOnTarget(), steps[i].onTarget);
-        const auto reference = readTarget(whole.renderer, full.canvas());
-        if (steps[i].onTarget) {
-            EXPECT_EQ(readTarget(window.renderer, nullptr), reference);
-        }
-        if (i == 2) {
-            EXPECT_LT(kept.drawnPixels(), int64_t{kSize.x} * kSize.y / 2);
-        }
-        kept.refreshCanvas();  // as before a read or a present of the canvas
-        EXPECT_EQ(readTarget(window.renderer, kept.canvas()), reference);
-    }
-}
-
 TEST(RetainedFrameTest, ChangedTilesStaySeparateWhenFarApart) {
     SDL_Texture* t = reinterpret_cast<SDL_Texture*>(0x1000);  // compared, never drawn
     auto frame = [&](int ax, int bx, bool extra) {

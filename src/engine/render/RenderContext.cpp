@@ -41,7 +41,6 @@ glm::ivec2 RenderContext::outputSize() const {
 void RenderContext::setRetained(bool on) {
     _retained = on;
     _redrawAll = true;
-    _canvasStale = false;
     _previous.clear();
 }
 
@@ -91,7 +90,6 @@ bool RenderContext::ensureCanvas() {
 
 void RenderContext::playRetained() {
     _frameChanged = false;
-    _drewOnTarget = false;
     _lastDrawn = PixelBox{};
     _drawnPixels = 0;
     if (!ensureCanvas()) {
@@ -105,41 +103,23 @@ void RenderContext::playRetained() {
     else regions = _list.changedSince(_previous, whole);
     _redrawAll = false;
     if (!regions.empty()) {
+        SDL_SetRenderTarget(_renderer, _canvas);
         // Nearly everything changed: one pass over the whole canvas.
         int64_t area = 0;
         for (const PixelBox& r : regions) area += int64_t{r.width()} * r.height();
-        bool all = area * 4 > int64_t{whole.width()} * whole.height() * 3;
-        if (all && _wholeOnTarget) {
-            // Drawn whole anyway: straight onto the target, without the canvas and its copy.
-            _list.play(_renderer, &whole);
-            _canvasStale = true;
-            _drewOnTarget = true;
-        } else {
-            all = all || _canvasStale;  // a stale canvas is drawn whole
-            if (all) regions.assign(1, whole);
-            SDL_SetRenderTarget(_renderer, _canvas);
-            for (const PixelBox& r : regions) _list.play(_renderer, &r);
-            SDL_SetRenderTarget(_renderer, nullptr);
-            _canvasStale = false;
-        }
-        if (all) {
+        if (area * 4 > int64_t{whole.width()} * whole.height() * 3) {
             regions.assign(1, whole);
             area = int64_t{whole.width()} * whole.height();
         }
-        for (const PixelBox& r : regions) _lastDrawn = _lastDrawn.join(r);
+        for (const PixelBox& r : regions) {
+            _list.play(_renderer, &r);
+            _lastDrawn = _lastDrawn.join(r);
+        }
+        SDL_SetRenderTarget(_renderer, nullptr);
         _frameChanged = true;
         _drawnPixels = area;
     }
     std::swap(_list, _previous);
-}
-
-void RenderContext::refreshCanvas() {
-    if (!_canvasStale || !_canvas) return;
-    PixelBox whole{0, 0, _canvasSize.x, _canvasSize.y};
-    SDL_SetRenderTarget(_renderer, _canvas);
-    _previous.play(_renderer, &whole);
-    SDL_SetRenderTarget(_renderer, nullptr);
-    _canvasStale = false;
 }
 
 void RenderContext::writeLastFrame(std::ostream& out) const {

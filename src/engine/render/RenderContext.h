@@ -59,15 +59,7 @@ public:
     // Keep frames in a canvas texture and draw only what changed (see above).
     void setRetained(bool on);
     bool retained() const { return _retained; }
-    // A retained frame that is drawn whole anyway goes straight onto the renderer's target
-    // (the window), without the canvas and its copy; drewOnTarget() then tells the caller to
-    // present the target as it is. The canvas is brought up to date when a later frame draws
-    // only a part, or by refreshCanvas() before it is read or shown.
-    void setWholeFramesOnTarget(bool on) { _wholeOnTarget = on; }
-    bool drewOnTarget() const { return _drewOnTarget; }
-    void refreshCanvas();
-    // The canvas holding the last frame (retained only; null before the first frame; see
-    // refreshCanvas).
+    // The canvas holding the last frame (retained only; null before the first frame).
     SDL_Texture* canvas() const { return _canvas; }
     glm::ivec2 canvasSize() const { return _canvasSize; }
     // Whether the last endFrame() changed the canvas (always true when not retained).
@@ -149,9 +141,6 @@ private:
     bool _retained = false;
     bool _redrawAll = true;
     bool _frameChanged = false;
-    bool _wholeOnTarget = false;
-    bool _drewOnTarget = false;
-    bool _canvasStale = false;  // the last frame went onto the target only
 };
 
 }  // namespace vantrel

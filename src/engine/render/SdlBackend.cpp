@@ -71,7 +71,6 @@ std::unique_ptr<SdlBackend> SdlBackend::create(glm::ivec2 size, std::string* err
 #endif
     b->_context = std::make_unique<RenderContext>(b->_renderer);
     b->_context->setRetained(true);
-    b->_context->setWholeFramesOnTarget(true);
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(b->_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
         int ww = 0, wh = 0;
@@ -251,12 +250,9 @@ void SdlBackend::render(Scene& scene) {
     if (!_minimized) {
         RenderPass::render(scene, *_context);
         if (_context->frameChanged() || _presentPending) {
-            if (!_context->drewOnTarget()) {
-                _context->refreshCanvas();
-                if (SDL_Texture* canvas = _context->canvas()) {
-                    SDL_SetRenderTarget(_renderer, nullptr);
-                    SDL_RenderCopy(_renderer, canvas, nullptr, nullptr);
-                }
+            if (SDL_Texture* canvas = _context->canvas()) {
+                SDL_SetRenderTarget(_renderer, nullptr);
+                SDL_RenderCopy(_renderer, canvas, nullptr, nullptr);
             }
             SDL_RenderPresent(_renderer);
             presented = true;
@@ -292,7 +288,6 @@ std::string SdlBackend::lastFrameDraws() const {
 }
 
 bool SdlBackend::capture(std::vector<uint8_t>& rgba, glm::ivec2& size) {
-    _context->refreshCanvas();
     SDL_Texture* canvas = _context->canvas();
     if (!_drewFrame || !canvas) return false;
     size = _context->canvasSize();

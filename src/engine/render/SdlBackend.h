@@ -8,7 +8,7 @@
 //
 // Drawing: frames are kept in a canvas texture on the GPU side (see RenderContext, retained);
 // a frame redraws only the pixels that changed, and a frame where nothing changed draws and
-// presents nothing. A frame that changes nearly everything is drawn straight onto the window. A FramePacer holds the loop to 60 frames a second whenever presenting
+// presents nothing. A FramePacer holds the loop to 60 frames a second whenever presenting
 // does not (no real vsync, as under a virtual display, or nothing presented).
 //
 // Input: the mouse stands in for touch on desktop (left button = the pointer); real touch
