@@ -1,11 +1,13 @@
-// A whole-process windowed scenario against its floor: runs a game command line in a window
-// for N seconds, then the bare SDL2 floor window (floor_window) for as long at the same size,
-// and reports CPU time (user + system), peak resident memory and frame times of both, with
-// the ratios. Needs a display (the caller starts Xvfb; see window_bench.sh).
+// A whole-process windowed scenario against its floors: runs a game command line in a window
+// for N seconds, then the bare SDL2 floor window (floor_window) for as long at the same size
+// twice: clearing its frames, and drawing every frame the quads of the game's last frame (which
+// the game records at exit). Reports CPU time (user + system), peak resident memory and frame
+// times of all three, with the ratios and the goals. Needs a display (the caller starts Xvfb;
+// see window_bench.sh).
 //
 // Usage: window_scenario --floor PATH [--seconds N] [--name NAME] -- GAME [ARGS...]
-// The game gets `--seconds N --frame-stats FILE` appended; `--size WxH` among its arguments
-// sizes the floor's window too (default 540x960).
+// The game gets `--seconds N --frame-stats FILE --record-draws FILE` appended; `--size WxH`
+// among its arguments sizes the floors' windows too (default 540x960).
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -94,20 +96,25 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i + 1 < game.size(); ++i)
         if (game[i] == "--size") size = game[i + 1];
     std::string dir = "/tmp/vantrel-window-scenario-" + std::to_string(getpid());
-    std::string gameStats = dir + "-game.json", floorStats = dir + "-floor.json";
+    std::string gameStats = dir + "-game.json", floorStats = dir + "-floor.json", quadStats = dir + "-quads.json";
+    std::string draws = dir + "-draws.txt";
 
     std::vector<std::string> gameArgs = game;
-    gameArgs.insert(gameArgs.end(), {"--seconds", std::to_string(seconds), "--frame-stats", gameStats});
+    gameArgs.insert(gameArgs.end(),
+                    {"--seconds", std::to_string(seconds), "--frame-stats", gameStats, "--record-draws", draws});
     Run g = runMeasured(gameArgs);
     Run f = runMeasured({floorExe, "--size", size, "--seconds", std::to_string(seconds), "--stats", floorStats});
-    auto gs = readNumbers(gameStats), fs = readNumbers(floorStats);
-    std::remove(gameStats.c_str());
-    std::remove(floorStats.c_str());
-    if (g.status != 0 || f.status != 0 || gs.empty() || fs.empty()) {
-        std::fprintf(stderr, "%s: a run failed (game exit %d, floor exit %d)\n", name.c_str(), g.status, f.status);
+    Run q = runMeasured(
+        {floorExe, "--size", size, "--seconds", std::to_string(seconds), "--stats", quadStats, "--draws", draws});
+    auto gs = readNumbers(gameStats), fs = readNumbers(floorStats), qs = readNumbers(quadStats);
+    for (const std::string& file : {gameStats, floorStats, quadStats, draws}) std::remove(file.c_str());
+    if (g.status != 0 || f.status != 0 || q.status != 0 || gs.empty() || fs.empty() || qs.empty()) {
+        std::fprintf(stderr, "%s: a run failed (game exit %d, floor exit %d, quad floor exit %d)\n", name.c_str(),
+                     g.status, f.status, q.status);
         return 1;
     }
     double gameFps = gs["frames"] / seconds, floorFps = fs["frames"] / fs["seconds"];
+    double quadFps = qs["frames"] / qs["seconds"];
     std::string line;
     for (size_t i = 1; i < game.size(); ++i) line += (i > 1 ? " " : "") + game[i];
     std::printf("%s: vantrel %s for %.0f s at %s\n", name.c_str(), line.c_str(), seconds, size.c_str());
@@ -115,20 +122,28 @@ int main(int argc, char** argv) {
                 "         frame interval p50 %.2f ms p99 %.2f ms, frame work p50 %.2f ms p99 %.2f ms\n",
                 g.cpu, 100 * g.cpu / g.wall, g.wall, g.peakMiB, gameFps, gs["presented"], gs["interval_p50"] * 1e3,
                 gs["interval_p99"] * 1e3, gs["work_p50"] * 1e3, gs["work_p99"] * 1e3);
-    std::printf("  floor: CPU %.2f s (%.0f%% of a core over %.1f s wall), peak %.1f MiB, %.1f fps;\n"
+    std::printf("  clearing floor: CPU %.2f s (%.0f%% of a core over %.1f s wall), peak %.1f MiB, %.1f fps;\n"
                 "         frame interval p50 %.2f ms p99 %.2f ms\n",
                 f.cpu, 100 * f.cpu / f.wall, f.wall, f.peakMiB, floorFps, fs["interval_p50"] * 1e3,
                 fs["interval_p99"] * 1e3);
-    // Whole-process CPU against the floor's over the same seconds of frames; the game's also holds
-    // its boot and its quit.
-    double ratioCpu = g.cpu / f.cpu, ratioMem = g.peakMiB / f.peakMiB;
-    std::printf("  ratio: CPU %.2fx (goal <= 2), peak memory %.2fx (goal <= 1.5), frame interval p99 "
-                "%.2f ms (goal <= 16.7)\n",
-                ratioCpu, ratioMem, gs["interval_p99"] * 1e3);
+    std::printf("  quad floor (%g draws of the game's last frame, every frame): CPU %.2f s (%.0f%% of a core), "
+                "peak %.1f MiB, %.1f fps;\n         frame interval p50 %.2f ms p99 %.2f ms\n",
+                qs["draws"], q.cpu, 100 * q.cpu / q.wall, q.peakMiB, quadFps, qs["interval_p50"] * 1e3,
+                qs["interval_p99"] * 1e3);
+    // Whole-process CPU against the floors' over the same seconds of frames; the game's also holds
+    // its boot and its quit. A scene at rest is held to the clearing floor (it presents nothing
+    // new), an animated one to the floor that draws its quads; memory to the bare window's.
+    double ratioCpu = g.cpu / f.cpu, ratioQuads = g.cpu / q.cpu, ratioMem = g.peakMiB / f.peakMiB;
+    std::printf("  ratio: CPU %.2fx the clearing floor (goal at rest <= 1.0), %.2fx the quad floor (goal animated "
+                "<= 1.3);\n         peak memory %.2fx the bare window (goal <= 1.3), frame interval p99 %.2f ms "
+                "(goal <= 17)\n",
+                ratioCpu, ratioQuads, ratioMem, gs["interval_p99"] * 1e3);
     std::printf("{\"name\":\"%s\",\"game_cpu\":%.3f,\"game_wall\":%.3f,\"game_peak_mib\":%.1f,\"floor_cpu\":%.3f,"
-                "\"floor_wall\":%.3f,\"floor_peak_mib\":%.1f,\"cpu_ratio\":%.3f,\"memory_ratio\":%.3f,"
+                "\"floor_wall\":%.3f,\"floor_peak_mib\":%.1f,\"quad_floor_cpu\":%.3f,\"quad_floor_peak_mib\":%.1f,"
+                "\"quad_floor_draws\":%g,\"cpu_ratio\":%.3f,\"quad_cpu_ratio\":%.3f,\"memory_ratio\":%.3f,"
                 "\"interval_p50_ms\":%.3f,\"interval_p99_ms\":%.3f,\"work_p50_ms\":%.3f,\"work_p99_ms\":%.3f}\n",
-                name.c_str(), g.cpu, g.wall, g.peakMiB, f.cpu, f.wall, f.peakMiB, ratioCpu, ratioMem,
-                gs["interval_p50"] * 1e3, gs["interval_p99"] * 1e3, gs["work_p50"] * 1e3, gs["work_p99"] * 1e3);
+                name.c_str(), g.cpu, g.wall, g.peakMiB, f.cpu, f.wall, f.peakMiB, q.cpu, q.peakMiB, qs["draws"],
+                ratioCpu, ratioQuads, ratioMem, gs["interval_p50"] * 1e3, gs["interval_p99"] * 1e3,
+                gs["work_p50"] * 1e3, gs["work_p99"] * 1e3);
     return 0;
 }

@@ -84,6 +84,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out) {
         ->check(CLI::IsMember({"house", "none"}));
     cli.add_option("--frame-stats", out.frameStats,
                    "At exit, write the window's frame times (JSON: p50/p99 of frame intervals and work)");
+    cli.add_option("--record-draws", out.recordDraws,
+                   "At exit, write the window's last frame's draws as text (see bench/floor_window --draws)");
     CLI::Option* endpoint = cli.add_option("--endpoint", out.endpoint, "Gateway URL (ws:// or wss://)");
     cli.add_option("--ca-file", out.caFile,
                    "Also trust this CA (PEM) for a wss gateway, e.g. a development server's own; "
@@ -243,6 +245,7 @@ int runApp(const AppOptions& options) {
         if (options.seconds && Time::unscaledTime() >= *options.seconds - 1e-9) engine.requestQuit();
     }
     if (!options.frameStats.empty() && !writeFrameStats(options.frameStats)) exitCode = 1;
+    if (!options.recordDraws.empty() && !writeFrameDraws(options.recordDraws)) exitCode = 1;
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;
     // wait (briefly) for both to leave before the process ends.
     Gateway::Reset();

@@ -22,6 +22,7 @@ struct AppOptions {
     std::string input;          // a JSON file of timed pointer events
     std::string ads = "house";  // the ad service: "house" or "none"
     std::string frameStats;     // write the window's frame statistics here at exit
+    std::string recordDraws;    // write the window's last frame's draws here at exit
     std::string endpoint;  // gateway URL override
     std::string caFile;    // an extra certificate authority for a development server
     bool skipTutorial = false;  // a first start marks the tutorial as seen without playing it

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 
 namespace vantrel {
 
@@ -40,6 +41,13 @@ void RenderCommandList::fill(FloatRect a, glm::u8vec4 color, bool replace) {
     c.color = color;
     c.replace = replace;
 }
+
+namespace {
+bool markedOpaque(SDL_Texture* t) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    return t && SDL_GetTextureBlendMode(t, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
+}
+}  // namespace
 
 void RenderCommandList::copy(SDL_Texture* t, const IntRect* source, IntRect d, glm::u8vec4 color) {
     Command& c = add(Kind::Copy, {d.x, d.y, d.x + d.w, d.y + d.h});
@@ -168,6 +176,23 @@ std::vector<PixelBox> RenderCommandList::changedSince(const RenderCommandList& b
     return boxes;
 }
 
+size_t RenderCommandList::firstVisible(const PixelBox& box) const {
+    for (size_t i = _commands.size(); i-- > 0;) {
+        const Command& c = _commands[i];
+        if (c.kind == Kind::Geometry) continue;
+        // Every pixel whose centre lies inside the target is drawn.
+        bool covers = c.target.x <= static_cast<float>(box.x0) && c.target.y <= static_cast<float>(box.y0) &&
+                      c.target.x + c.target.w >= static_cast<float>(box.x1) &&
+                      c.target.y + c.target.h >= static_cast<float>(box.y1);
+        if (covers && c.clipped)
+            covers = c.clip.x <= box.x0 && c.clip.y <= box.y0 && c.clip.x + c.clip.w >= box.x1 && c.clip.y + c.clip.h >= box.y1;
+        if (!covers) continue;
+        bool solid = c.kind == Kind::Fill ? c.replace || c.color.a == 255 : c.color.a == 255 && markedOpaque(c.texture);
+        if (solid) return i;
+    }
+    return 0;
+}
+
 void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
     // The clip in force on the renderer, to set it only when it changes.
     bool clipping = region != nullptr;
@@ -179,7 +204,10 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
         SDL_RenderSetClipRect(r, nullptr);
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    for (const Command& c : _commands) {
+    int w = 0, h = 0;
+    if (!region) SDL_GetRendererOutputSize(r, &w, &h);
+    for (size_t i = firstVisible(region ? *region : PixelBox{0, 0, w, h}); i < _commands.size(); ++i) {
+        const Command& c = _commands[i];
         if (region && !c.bounds.intersects(*region)) continue;
         if (c.clipped || region) {
             PixelBox want = c.clipped ? PixelBox{c.clip.x, c.clip.y, c.clip.x + c.clip.w, c.clip.y + c.clip.h}
@@ -207,18 +235,24 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
             case Kind::Copy: {
                 SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(c.texture, c.color.a);
+                bool fade = c.color.a < 255 && markedOpaque(c.texture);
+                if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 SDL_Rect s{c.source.x, c.source.y, c.source.w, c.source.h};
                 SDL_Rect d{static_cast<int>(c.target.x), static_cast<int>(c.target.y), static_cast<int>(c.target.w),
                            static_cast<int>(c.target.h)};
                 SDL_RenderCopy(r, c.texture, c.hasSource ? &s : nullptr, &d);
+                if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
                 break;
             }
             case Kind::CopyEx: {
                 SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(c.texture, c.color.a);
+                bool fade = c.color.a < 255 && markedOpaque(c.texture);
+                if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 SDL_Rect s{c.source.x, c.source.y, c.source.w, c.source.h};
                 SDL_FRect d{c.target.x, c.target.y, c.target.w, c.target.h};
                 SDL_RenderCopyExF(r, c.texture, &s, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+                if (fade) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
                 break;
             }
             case Kind::Geometry:
@@ -226,12 +260,93 @@ void RenderCommandList::play(SDL_Renderer* r, const PixelBox* region) const {
                     SDL_SetTextureColorMod(c.texture, 255, 255, 255);
                     SDL_SetTextureAlphaMod(c.texture, 255);
                 }
+                // Vertex colours may fade an opaque texture: triangles always blend.
+                bool opaque = markedOpaque(c.texture);
+                if (opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 SDL_RenderGeometry(r, c.texture, reinterpret_cast<const SDL_Vertex*>(&_vertices[static_cast<size_t>(c.firstVertex)]),
                                    c.vertexCount, &_indices[static_cast<size_t>(c.firstIndex)], c.indexCount);
+                if (opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
                 break;
         }
     }
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+void RenderCommandList::write(std::ostream& out, glm::ivec2 size) const {
+    out << "frame " << size.x << ' ' << size.y << '\n';
+    std::unordered_map<SDL_Texture*, int> names;
+    auto name = [&](SDL_Texture* t) {
+        if (!t) return -1;
+        auto [it, added] = names.emplace(t, static_cast<int>(names.size()));
+        if (added) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(t, &blend);
+            out << "texture " << it->second << ' ' << w << ' ' << h << ' ' << static_cast<int>(blend) << '\n';
+        }
+        return it->second;
+    };
+    auto color = [&](glm::u8vec4 c) { out << ' ' << int{c.r} << ' ' << int{c.g} << ' ' << int{c.b} << ' ' << int{c.a}; };
+    auto rect = [&](auto r) { out << ' ' << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h; };
+    std::optional<IntRect> clip;
+    bool first = true;
+    // What a whole frame plays: nothing under an opaque cover.
+    for (size_t i = firstVisible({0, 0, size.x, size.y}); i < _commands.size(); ++i) {
+        const Command& c = _commands[i];
+        std::optional<IntRect> want;
+        if (c.clipped) want = c.clip;
+        if (first || want != clip) {
+            if (want) {
+                out << "clip";
+                rect(*want);
+                out << '\n';
+            } else {
+                out << "clip none\n";
+            }
+            clip = want;
+            first = false;
+        }
+        switch (c.kind) {
+            case Kind::Fill:
+                out << "fill";
+                color(c.color);
+                out << ' ' << int{c.replace};
+                rect(c.target);
+                break;
+            case Kind::Copy: {
+                int t = name(c.texture);
+                out << "copy " << t;
+                color(c.color);
+                rect(c.hasSource ? c.source : IntRect{0, 0, -1, -1});
+                rect(c.target);
+                break;
+            }
+            case Kind::CopyEx: {
+                int t = name(c.texture);
+                out << "copyex " << t;
+                color(c.color);
+                out << ' ' << int{c.flip};
+                rect(c.source);
+                rect(c.target);
+                break;
+            }
+            case Kind::Geometry: {
+                int t = name(c.texture);
+                out << "geometry " << t << ' ' << c.vertexCount << ' ' << c.indexCount << '\n';
+                for (int i = 0; i < c.vertexCount; ++i) {
+                    const Vertex& v = _vertices[static_cast<size_t>(c.firstVertex + i)];
+                    out << v.x << ' ' << v.y;
+                    color({v.r, v.g, v.b, v.a});
+                    out << ' ' << v.u << ' ' << v.v << '\n';
+                }
+                for (int i = 0; i < c.indexCount; ++i)
+                    out << (i ? " " : "") << _indices[static_cast<size_t>(c.firstIndex + i)];
+                break;
+            }
+        }
+        out << '\n';
+    }
 }
 
 }  // namespace vantrel

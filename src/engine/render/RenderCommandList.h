@@ -6,13 +6,21 @@
 //   list.fill(...); list.copy(...); ...          in drawing order, each with the clip in force
 //   PixelBox where = list.changedSince(before);  pixels that may differ from `before`'s frame
 //   list.play(renderer, &where);                 draws what reaches `where`, cut to it
+//   list.write(out, size);                        the draws as text, for a program that
+//                                                 draws the same quads without the engine
 //
 // Textures are referenced, not owned: they must live until the list has been played, and a
 // list compared with a later one must not reference a texture that was destroyed and whose
 // address may have been reused (the context then redraws whole).
+//
+// A texture whose blend mode is SDL_BLENDMODE_NONE is taken as opaque (the upload cache marks
+// textures so when every pixel is): copied unfaded it needs no blending, faded it is blended
+// as any other. Whatever lies under an opaque draw that covers all that is played (a
+// background picture over the camera's clear colour) is not played at all.
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -66,6 +74,17 @@ public:
     // to it, or all of them.
     void play(SDL_Renderer* renderer, const PixelBox* region = nullptr) const;
 
+    // The commands as lines of text, in drawing order, onto a target of `size` pixels:
+    //   frame W H
+    //   texture T W H BLEND           (before its first use; T counts from 0; SDL_BlendMode)
+    //   clip X Y W H | clip none      (when the clip changes)
+    //   fill R G B A REPLACE X Y W H
+    //   copy T R G B A SX SY SW SH DX DY DW DH        (SW < 0: the whole texture)
+    //   copyex T R G B A FLIP SX SY SW SH DX DY DW DH
+    //   geometry T NV NI, then NV lines "X Y R G B A U V" and one line of NI indices (T -1: none)
+    // Textures are described by their size only: what their pixels hold costs nothing to draw.
+    void write(std::ostream& out, glm::ivec2 size) const;
+
 private:
     enum class Kind : uint8_t { Fill, Copy, CopyEx, Geometry };
     struct Command {
@@ -84,6 +103,9 @@ private:
     };
     Command& add(Kind kind, PixelBox reach);
     bool same(const Command& a, const RenderCommandList& other, const Command& b) const;
+    // The first command whose pixels show in `box`: the last one that covers all of it with
+    // opaque pixels, else the first.
+    size_t firstVisible(const PixelBox& box) const;
 
     std::vector<Command> _commands;
     std::vector<Vertex> _vertices;

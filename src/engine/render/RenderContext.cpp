@@ -122,6 +122,11 @@ void RenderContext::playRetained() {
     std::swap(_list, _previous);
 }
 
+void RenderContext::writeLastFrame(std::ostream& out) const {
+    // A retained frame swaps its list into _previous once played.
+    (_retained ? _previous : _list).write(out, outputSize());
+}
+
 SDL_Texture* RenderContext::texture(const SpriteTexture& tex) { return _uploads.get(tex, _frame); }
 
 TextGlyphCache& RenderContext::glyphs() {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -101,6 +102,9 @@ public:
 
     // Draws recorded in the current (or, after endFrame, the last) frame.
     int drawCalls() const { return _drawCalls; }
+    // The last frame's draws as text (see RenderCommandList::write), all of them, also those
+    // a retained frame did not need to draw again.
+    void writeLastFrame(std::ostream& out) const;
 
     // Whether this draws on a software renderer (and bakes, see above).
     bool software() const { return _software; }

@@ -27,10 +27,16 @@ RenderUploadCache::~RenderUploadCache() {
 void RenderUploadCache::upload(SDL_Texture* t, const SpriteTexture& tex) {
     const auto& p = tex.pixels();
     std::vector<uint32_t> argb(static_cast<size_t>(tex.width()) * tex.height());
-    for (size_t i = 0; i < argb.size(); ++i)
+    uint8_t alpha = 255;
+    for (size_t i = 0; i < argb.size(); ++i) {
+        alpha &= p[i * 4 + 3];
         argb[i] = (uint32_t{p[i * 4 + 3]} << 24) | (uint32_t{p[i * 4 + 0]} << 16) | (uint32_t{p[i * 4 + 1]} << 8) |
                   uint32_t{p[i * 4 + 2]};
+    }
     SDL_UpdateTexture(t, nullptr, argb.data(), tex.width() * 4);
+    // Opaque pictures (backgrounds, video frames) are copied without blending; see
+    // RenderCommandList.
+    SDL_SetTextureBlendMode(t, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* RenderUploadCache::make(const SpriteTexture& tex) {

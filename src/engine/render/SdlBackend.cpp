@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <cstdio>
+#include <optional>
+#include <sstream>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/platform/Log.h"
 #include "engine/render/RenderContext.h"
@@ -54,6 +58,17 @@ std::unique_ptr<SdlBackend> SdlBackend::create(glm::ivec2 size, std::string* err
         b->_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         b->_rendererName = info.name ? info.name : "";
     }
+#if defined(__GLIBC__)
+    // A GL driver that draws in software allocates its vertex and binning buffers at the top
+    // of the heap and frees them every frame; with the default thresholds the heap is cut back
+    // each time and the next frame faults the same pages in again (a tenth of a windowed
+    // frame's CPU). Grow the heap in larger steps (untouched pages cost no memory) and keep
+    // its freed top; the mmap threshold is fixed where the dynamic one settles for our
+    // paintings, so large canvases still come and go as mappings.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
     b->_context = std::make_unique<RenderContext>(b->_renderer);
     b->_context->setRetained(true);
     float ddpi = 0;
@@ -276,6 +291,12 @@ std::string SdlBackend::frameStatsJson() const {
                   _settledMaxAt, _work.percentile(0.5), _work.percentile(0.99), _work.max(), _rendererName.c_str(),
                   _vsync ? "true" : "false", _pacer.displayPaces() ? "true" : "false");
     return buf;
+}
+
+std::string SdlBackend::lastFrameDraws() const {
+    std::ostringstream out;
+    _context->writeLastFrame(out);
+    return out.str();
 }
 
 bool SdlBackend::capture(std::vector<uint8_t>& rgba, glm::ivec2& size) {

@@ -63,6 +63,8 @@ public:
     int64_t framesPresented() const { return _presented; }
     // The statistics as one JSON object (seconds).
     std::string frameStatsJson() const;
+    // The last frame's draws as text (RenderContext::writeLastFrame).
+    std::string lastFrameDraws() const;
 
     // Window points (origin top-left) to drawn pixels (origin bottom-left), for a window of
     // `window` points whose drawable has `drawable` pixels.
