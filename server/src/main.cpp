@@ -1,6 +1,9 @@
 // vantrel-server: the reference game server, and `vantrel-server report` over its database.
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,6 +19,8 @@
 #include "Sqlite.h"
 #include "Store.h"
 #include "WsServer.h"
+#include "admin/AdminSite.h"
+#include "admin/SqliteSource.h"
 
 using namespace vantrel::server;
 
@@ -35,20 +40,54 @@ std::optional<std::pair<std::string, std::uint16_t>> parseListen(const std::stri
     return std::make_pair(host, static_cast<std::uint16_t>(n));
 }
 
-int serve(ServerOptions options, const std::string& gameData, StoreOptions storeOptions) {
+// The dashboard's reading of the served game data: parsed once per document.
+std::function<admin::ServedData()> servedDataOf(GameDataSource& data) {
+    struct Cache {
+        std::mutex mutex;
+        std::shared_ptr<const std::string> text;
+        admin::ServedData parsed;
+    };
+    auto cache = std::make_shared<Cache>();
+    return [&data, cache] {
+        auto doc = data.current();
+        std::lock_guard lock(cache->mutex);
+        if (!doc) return admin::ServedData{};
+        if (doc->text != cache->text) {
+            cache->text = doc->text;
+            auto parsed = admin::Json::parse(*doc->text, nullptr, false);
+            cache->parsed = {doc->stamp, parsed.is_discarded() ? nullptr : std::make_shared<const admin::Json>(std::move(parsed))};
+        }
+        return cache->parsed;
+    };
+}
+
+int serve(ServerOptions options, const std::string& gameData, StoreOptions storeOptions, const std::string& adminTokenFile) {
     try {
+        std::string dbPath = storeOptions.path;
         Store store(std::move(storeOptions));
         GameDataSource data(gameData);
         if (gameData.empty()) spdlog::warn("no --game-data given: game-data checks are answered with an error");
         else data.current();  // load now, so a broken file shows at start
+        if (!adminTokenFile.empty()) {
+            std::string token = admin::AdminSite::readTokenFile(adminTokenFile);
+            admin::SqliteSource::ensureIndexes(dbPath);
+            options.admin = std::make_shared<admin::AdminSite>(std::move(token), std::make_unique<admin::SqliteSource>(dbPath),
+                                                               servedDataOf(data));
+        }
         RequestHandler handler(data);
         WsServer server(options, handler, store);
         std::uint16_t port = server.start();
         std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
         std::cout << "listening on " << host << ":" << port << std::endl;
         spdlog::info("listening on {}:{}{}", host, port, options.tlsCert.empty() ? "" : " (TLS)");
+        if (options.admin) {
+            std::string url = fmt::format("{}://{}:{}/dashboard/", options.tlsCert.empty() ? "http" : "https", host, port);
+            std::cout << "dashboard on " << url << std::endl;
+            spdlog::info("dashboard on {}", url);
+        }
 
         server.waitForStop();
+        if (options.admin) options.admin->stop();
         server.stop();
         auto before = store.stats();
         store.close();
@@ -108,6 +147,9 @@ int main(int argc, char** argv) {
     app.add_option("--queue-capacity", storeOptions.capacity, "Events and error reports waiting for the database at most")
         ->capture_default_str()
         ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 24));
+    std::string adminTokenFile;
+    app.add_option("--admin-token-file", adminTokenFile,
+                   "File holding the token of the live-ops dashboard; turns on /dashboard/ and /api/");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error")->capture_default_str();
 
     auto* reportCmd = app.add_subcommand("report", "Count what a database holds");
@@ -136,5 +178,5 @@ int main(int argc, char** argv) {
     storeOptions.path = db;
     storeOptions.maxDelay = std::chrono::milliseconds(batchDelayMs);
     options.handshakeTimeout = std::chrono::milliseconds(handshakeMs);
-    return serve(options, gameData, storeOptions);
+    return serve(options, gameData, storeOptions, adminTokenFile);
 }
