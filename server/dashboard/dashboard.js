@@ -158,6 +158,38 @@ function chart(id, data, options) {
   charts[id] = new Dygraph(node, data, Object.assign(base, options, { axes: Object.assign({}, base.axes, options.axes || {}) }));
 }
 
+// Bars for every series side by side, drawn once for all of them (dygraphs' plotter hook).
+function barPlotter(e) {
+  if (e.seriesIndex !== 0) return;
+  const g = e.dygraph;
+  const ctx = e.drawingContext;
+  const sets = e.allSeriesPoints;
+  let gap = Infinity;
+  for (const pts of sets)
+    for (let i = 1; i < pts.length; ++i) gap = Math.min(gap, pts[i].canvasx - pts[i - 1].canvasx);
+  if (!isFinite(gap)) gap = e.plotArea.w / 4;
+  const groupWidth = Math.floor(gap * 0.7);
+  const width = Math.max(1, Math.floor(groupWidth / sets.length));
+  const bottom = g.toDomYCoord(0);
+  const colors = g.getColors();
+  sets.forEach((pts, j) => {
+    ctx.fillStyle = colors[j];
+    for (const p of pts) {
+      if (p.yval === null || isNaN(p.canvasy)) continue;
+      const x = p.canvasx - groupWidth / 2 + j * width;
+      ctx.fillRect(x, p.canvasy, width - (sets.length > 1 ? 1 : 0), bottom - p.canvasy);
+    }
+  });
+}
+
+// Room for the first and last bar: half a step on each side of the x values.
+function padded(xs) {
+  if (!xs.length) return null;
+  const first = Number(xs[0]), last = Number(xs[xs.length - 1]);
+  const step = xs.length > 1 ? (last - first) / (xs.length - 1) : 1;
+  return [first - step / 2, last + step / 2];
+}
+
 function timeAxis() {
   return { valueFormatter: ms => new Date(ms).toISOString().slice(0, 16).replace('T', ' ') + ' UTC' };
 }
@@ -180,9 +212,10 @@ function showOverview(o) {
   $('overview-note').textContent = 'as of ' + when(o.now) + ' UTC';
   chart('chart-epm', o.eventsPerMinute.map(([t, c]) => [new Date(t * 1000), c]),
     { labels: ['Minute', 'Events'], fillGraph: true, fillAlpha: 0.12, axes: { x: timeAxis() } });
-  chart('chart-daily', o.daily.map(d => [new Date(d.day + 'T00:00:00Z'), d.new, d.returning]),
-    { labels: ['Day', 'New', 'Returning'], stackedGraph: true, fillGraph: true, fillAlpha: 0.35, stepPlot: true,
-      includeZero: true, axes: { x: { valueFormatter: ms => dayOf(ms / 1000), axisLabelFormatter: d => d.toISOString().slice(5, 10) } } });
+  const days = o.daily.map(d => new Date(d.day + 'T00:00:00Z'));
+  chart('chart-daily', o.daily.map((d, i) => [days[i], d.new, d.returning]),
+    { labels: ['Day', 'New', 'Returning'], plotter: barPlotter, includeZero: true, dateWindow: padded(days.map(Number)),
+      axes: { x: { valueFormatter: ms => dayOf(ms / 1000), axisLabelFormatter: d => d.toISOString().slice(5, 10) } } });
   const g = o.gameData;
   const box = $('gamedata');
   box.replaceChildren('Game data served: ', g.served === null ? el('span', { class: 'pill grey', text: 'none' }) : el('strong', { text: g.served || '(no stamp)' }));
@@ -207,15 +240,17 @@ function showFunnel(f) {
   const start = f.newPlayers || 0;
   const shortLabels = { started: 'Start', terms_shown: 'Terms shown', terms_accepted: 'Accepted', tutorial_complete: 'Tutorial done', level_5: 'Level 5', level_8: 'Level 8', level_12: 'Level 12' };
   chart('chart-funnel', start ? counted.map((s, i) => [i, s.players]) : [],
-    { labels: ['Step', 'Players'], stepPlot: true, fillGraph: true, fillAlpha: 0.25, includeZero: true, legend: 'never',
+    { labels: ['Step', 'Players'], plotter: barPlotter, includeZero: true, legend: 'never', dateWindow: [-0.5, counted.length - 0.5],
       emptyText: 'No new players in these days',
       axes: { x: { pixelsPerLabel: 40, axisLabelFormatter: v => Number.isInteger(v) && counted[v] ? (shortLabels[counted[v].key] || '') : '',
         ticker: () => counted.map((s, i) => ({ v: i, label: shortLabels[s.key] })) } } });
+  // The terms are a side branch (only some players are asked): the main line runs from the
+  // start through the tutorial to the levels.
   let previous = null;
   const rows = f.steps.map(s => {
     const r = Object.assign({}, s, { share: s.players === null || !start ? null : s.players / start,
-      ofPrevious: s.players === null || previous === null || !previous ? null : s.players / previous });
-    if (s.players !== null) previous = s.key === 'terms_shown' ? previous : s.players;
+      ofPrevious: s.players === null || !previous ? null : s.players / previous });
+    if (s.players !== null && !s.key.startsWith('terms_')) previous = s.players;
     return r;
   });
   // "Accepted the terms" counts among those who were shown them (the prompt is not asked everywhere).
@@ -268,7 +303,7 @@ function showBuckets(b) {
       el('span', { class: 'muted', text: n(joined) + ' players joined' + (t.control !== null ? ' · control: bucket ' + t.control : '') })));
     const grid = el('div', { class: 'test-grid' });
     const left = el('div');
-    left.append(el('div', { class: 'table-wrap' }, table([
+    card.append(el('div', { class: 'table-wrap' }, table([
       { label: 'Bucket', key: 'id', num: true, format: r => String(r.id) },
       { label: 'Weight', key: 'weight', num: true, format: r => r.weight === null ? '–' : n(r.weight) },
       { label: 'Joined', key: 'joined', num: true, format: r => n(r.joined) },
@@ -285,7 +320,7 @@ function showBuckets(b) {
       diffs.push({ bucket: x.id, metric: 'Back next day (D1)', value: x.vsControl.d1.value, interval: x.vsControl.d1.interval, text: points, scale: 0.25 });
     }
     if (diffs.length) {
-      left.append(el('h3', { style: 'margin-top:14px', text: 'Difference to bucket ' + t.control }));
+      left.append(el('h3', { text: 'Difference to bucket ' + t.control }));
       left.append(el('div', { class: 'table-wrap' }, table([
         { label: 'Bucket', key: 'bucket', num: true, format: r => String(r.bucket) },
         { label: 'Figure', key: 'metric', format: r => r.metric },
@@ -313,7 +348,8 @@ function showBuckets(b) {
     }
     chart(chartId, joined ? series : [], { labels: ['Level', ...t.buckets.map(x => 'Bucket ' + x.id)], includeZero: true, stepPlot: true,
       valueRange: [0, 1.02], emptyText: 'Nobody joined in these days',
-      axes: { y: { axisLabelFormatter: v => Math.round(v * 100) + '%', valueFormatter: v => pct(v) }, x: { valueFormatter: v => 'level ' + v + '+' } } });
+      axes: { y: { axisLabelFormatter: v => Math.round(v * 100) + '%', valueFormatter: v => pct(v) },
+        x: { valueFormatter: v => 'level ' + v + ' or above', axisLabelFormatter: v => Number.isInteger(v) ? String(v) : '' } } });
   }
 }
 
@@ -321,7 +357,7 @@ function showErrors(e) {
   $('errors-note').textContent = n(e.total) + ' reports, ' + n(e.conditions) + ' conditions';
   $('errors-caption').textContent = 'Error reports per ' + (e.seriesWidth === 3600 ? 'hour' : 'day');
   chart('chart-errors', e.total ? e.series.map(([t, c]) => [new Date(t * 1000), c]) : [],
-    { labels: ['Time', 'Reports'], fillGraph: true, fillAlpha: 0.15, stepPlot: true, colors: ['#d64545'], includeZero: true,
+    { labels: ['Time', 'Reports'], plotter: barPlotter, colors: ['#d64545'], includeZero: true,
       emptyText: 'No error reports in these days', axes: { x: timeAxis() } });
   $('errors-table').replaceChildren(table([
     { label: 'Condition', key: 'condition', format: r => {
