@@ -85,7 +85,7 @@ function table(columns, rows, opts = {}) {
   const head = el('tr');
   const body = el('tbody');
   columns.forEach((c, i) => {
-    const th = el('th', { class: (c.num ? 'num ' : '') + (c.sort === false ? '' : 'sortable'), scope: 'col', text: c.label });
+    const th = el('th', { class: (c.num ? 'num ' : '') + (c.sort === false ? '' : 'sortable') + (c.phone === false ? ' phone-hide' : ''), scope: 'col', text: c.label });
     if (c.sort !== false) th.addEventListener('click', () => sortBy(i));
     head.append(th);
   });
@@ -101,7 +101,7 @@ function table(columns, rows, opts = {}) {
       const tr = el('tr');
       for (const c of columns) {
         const v = c.format ? c.format(r) : r[c.key];
-        const td = el('td', { class: (c.num ? 'num' : '') + (c.cls ? ' ' + c.cls(r) : '') });
+        const td = el('td', { class: (c.num ? 'num' : '') + (c.cls ? ' ' + c.cls(r) : '') + (c.phone === false ? ' phone-hide' : '') });
         td.append(v instanceof Node ? v : String(v === null || v === undefined ? '–' : v));
         tr.append(td);
       }
@@ -213,8 +213,8 @@ function showOverview(o) {
   chart('chart-epm', o.eventsPerMinute.map(([t, c]) => [new Date(t * 1000), c]),
     { labels: ['Minute', 'Events'], fillGraph: true, fillAlpha: 0.12, axes: { x: timeAxis() } });
   const days = o.daily.map(d => new Date(d.day + 'T00:00:00Z'));
-  chart('chart-daily', o.daily.map((d, i) => [days[i], d.new, d.returning]),
-    { labels: ['Day', 'New', 'Returning'], plotter: barPlotter, includeZero: true, dateWindow: padded(days.map(Number)),
+  chart('chart-daily', o.daily.map((d, i) => [days[i], d.firstSessions, d.laterSessions]),
+    { labels: ['Day', 'First sessions', 'Later sessions'], plotter: barPlotter, includeZero: true, dateWindow: padded(days.map(Number)),
       axes: { x: { valueFormatter: ms => dayOf(ms / 1000), axisLabelFormatter: d => d.toISOString().slice(5, 10) } } });
   const g = o.gameData;
   const box = $('gamedata');
@@ -259,12 +259,12 @@ function showFunnel(f) {
   if (shown && accepted) accepted.ofPrevious = shown.players ? accepted.players / shown.players : null;
   $('funnel-table').replaceChildren(table([
     { label: 'Step', key: 'label', sort: false, format: r => r.label },
-    { label: 'Event', key: 'event', sort: false, format: r => r.event === null ? 'not sent by the game' : r.event, cls: r => r.event === null ? 'missing' : '' },
+    { label: 'Event', key: 'event', sort: false, phone: false, format: r => r.event === null ? 'not sent by the game' : r.event, cls: r => r.event === null ? 'missing' : '' },
     { label: 'Players', key: 'players', num: true, sort: false, format: r => r.players === null ? '–' : n(r.players) },
     { label: 'Of new players', key: 'share', num: true, sort: false, format: r => {
       if (r.share === null) return '–';
       const d = el('div', null, pct(r.share)); d.append(bar(r.share)); return d; } },
-    { label: 'Of the step before', key: 'ofPrevious', num: true, sort: false, format: r => pct(r.ofPrevious) },
+    { label: 'Of the step before', key: 'ofPrevious', num: true, sort: false, phone: false, format: r => pct(r.ofPrevious) },
     { label: 'In the first session', key: 'firstSession', num: true, sort: false, format: r => r.players === null ? '–' : n(r.firstSession) },
     { label: 'Median time from first start', key: 'medianSeconds', num: true, sort: false, format: r => r.players === null ? '–' : duration(r.medianSeconds) }
   ], rows));
@@ -305,7 +305,7 @@ function showBuckets(b) {
     const left = el('div');
     card.append(el('div', { class: 'table-wrap' }, table([
       { label: 'Bucket', key: 'id', num: true, format: r => String(r.id) },
-      { label: 'Weight', key: 'weight', num: true, format: r => r.weight === null ? '–' : n(r.weight) },
+      { label: 'Weight', key: 'weight', num: true, phone: false, format: r => r.weight === null ? '–' : n(r.weight) },
       { label: 'Joined', key: 'joined', num: true, format: r => n(r.joined) },
       { label: 'Back next day (D1)', key: 'd1', num: true, format: r => r.d1 === null ? '–' : pct(r.d1) + ' of ' + n(r.d1Eligible) },
       { label: 'Median best level, first session', key: 'medianBestLevel', num: true, format: r => r.medianBestLevel === null ? '–' : decimal.format(r.medianBestLevel) },
@@ -373,7 +373,7 @@ function showErrors(e) {
       return d; } },
     { label: 'Reports', key: 'count', num: true, format: r => n(r.count) },
     { label: 'Players', key: 'players', num: true, format: r => n(r.players) },
-    { label: 'First seen', key: 'firstSeen', num: true, format: r => when(r.firstSeen) },
+    { label: 'First seen', key: 'firstSeen', num: true, phone: false, format: r => when(r.firstSeen) },
     { label: 'Last seen', key: 'lastSeen', num: true, format: r => when(r.lastSeen) }
   ], e.byCondition, { empty: 'No error reports in these days.' }));
 }

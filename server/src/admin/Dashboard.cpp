@@ -93,27 +93,32 @@ Json Dashboard::overview() {
     double today = dayStart(now);
     double weekStart = today - 6 * kDay;
 
-    const char* kPlayers =
-        "SELECT COUNT(DISTINCT user_id), COUNT(DISTINCT CASE WHEN session = 1 THEN user_id END), COUNT(*) "
-        "FROM events WHERE name = 'Session' AND received_at >= ? AND received_at < ?";
-    auto players = [&](double from) {
-        auto rows = _db.query(kPlayers, {from, now + 1});
-        auto& r = rows.front();
-        std::int64_t all = asInt(r[0]), fresh = asInt(r[1]);
-        return Json{{"players", all}, {"new", fresh}, {"returning", all - fresh}, {"sessions", asInt(r[2])}};
-    };
-
+    // One pass over the week's session starts, grouped by player: who played today, who in the
+    // week, and whether that was their first session.
     Json out;
     out["now"] = now;
-    out["today"] = players(today);
-    out["week"] = players(weekStart);
+    {
+        auto rows = _db.query(
+            "SELECT COUNT(*), SUM(first_ever), SUM(today), SUM(today * first_today), SUM(sessions), SUM(sessions_today) "
+            "FROM (SELECT user_id, MAX(CASE WHEN session = 1 THEN 1 ELSE 0 END) AS first_ever, "
+            "MAX(CASE WHEN received_at >= ? THEN 1 ELSE 0 END) AS today, "
+            "MAX(CASE WHEN received_at >= ? AND session = 1 THEN 1 ELSE 0 END) AS first_today, "
+            "COUNT(*) AS sessions, SUM(CASE WHEN received_at >= ? THEN 1 ELSE 0 END) AS sessions_today "
+            "FROM events WHERE name = 'Session' AND received_at >= ? AND received_at < ? AND user_id IS NOT NULL "
+            "GROUP BY user_id) AS players",
+            {today, today, today, weekStart, now + 1});
+        auto& r = rows.front();
+        std::int64_t week = asInt(r[0]), weekNew = asInt(r[1]), day = asInt(r[2]), dayNew = asInt(r[3]);
+        out["today"] = {{"players", day}, {"new", dayNew}, {"returning", day - dayNew}, {"sessions", asInt(r[5])}};
+        out["week"] = {{"players", week}, {"new", weekNew}, {"returning", week - weekNew}, {"sessions", asInt(r[4])}};
+    }
 
+    // Session starts per day: first sessions of new players and the others.
     Json daily = Json::array();
     {
         auto rows = _db.query(
-            fmt::format("SELECT {0} AS day, COUNT(DISTINCT user_id), COUNT(DISTINCT CASE WHEN session = 1 THEN "
-                        "user_id END), COUNT(*) FROM events WHERE name = 'Session' AND received_at >= ? AND "
-                        "received_at < ? GROUP BY {0} ORDER BY day",
+            fmt::format("SELECT {0} AS day, SUM(CASE WHEN session = 1 THEN 1 ELSE 0 END), COUNT(*) FROM events "
+                        "WHERE name = 'Session' AND received_at >= ? AND received_at < ? GROUP BY {0} ORDER BY day",
                         d.floorDiv("received_at", 86400)),
             {weekStart, now + 1});
         std::map<std::int64_t, const SqlRow*> byDay;
@@ -121,10 +126,9 @@ Json Dashboard::overview() {
         for (int i = 0; i < 7; ++i) {
             double day = weekStart + i * kDay;
             auto it = byDay.find(static_cast<std::int64_t>(day / kDay));
-            std::int64_t all = it == byDay.end() ? 0 : asInt((*it->second)[1]);
-            std::int64_t fresh = it == byDay.end() ? 0 : asInt((*it->second)[2]);
-            std::int64_t sessions = it == byDay.end() ? 0 : asInt((*it->second)[3]);
-            daily.push_back({{"day", dayText(day)}, {"new", fresh}, {"returning", all - fresh}, {"sessions", sessions}});
+            std::int64_t first = it == byDay.end() ? 0 : asInt((*it->second)[1]);
+            std::int64_t all = it == byDay.end() ? 0 : asInt((*it->second)[2]);
+            daily.push_back({{"day", dayText(day)}, {"firstSessions", first}, {"laterSessions", all - first}});
         }
     }
     out["daily"] = std::move(daily);
@@ -172,36 +176,44 @@ Json Dashboard::funnel(const TimeRange& range) {
     std::string level = d.jsonInt("body", "type");
     const char* kTime = "COALESCE(e.local_time, e.received_at)";
 
-    std::string steps;
+    // Each step's events from the first day on, found by name (and level) and time; then each
+    // player's first one, kept when the player is one of the new players.
+    std::string hits;
     std::vector<SqlValue> params{range.from, range.to};
     int index = 0;
     for (const Step& s : kSteps) {
         ++index;
         if (!s.event) continue;
-        if (!steps.empty()) steps += " UNION ALL ";
-        steps += fmt::format(
-            "SELECT {0} AS step, c.user_id, MIN({1}) - c.t0 AS dt, MIN(e.session) AS first_session "
-            "FROM cohort c JOIN events e ON e.user_id = c.user_id AND e.name = ?{2} GROUP BY c.user_id, c.t0",
+        if (!hits.empty()) hits += " UNION ALL ";
+        hits += fmt::format(
+            "SELECT {0} AS step, e.user_id, {1} AS t, e.session AS s FROM events e WHERE e.name = ? AND "
+            "e.received_at >= ?{2}",
             index, kTime, s.level ? fmt::format(" AND {} = {}", level, s.level) : "");
         params.emplace_back(std::string(s.event));
+        params.emplace_back(range.from);
     }
     std::string sql = fmt::format(
         "WITH cohort AS (SELECT user_id, MIN(COALESCE(local_time, received_at)) AS t0 FROM events "
         "WHERE name = 'Session' AND session = 1 AND received_at >= ? AND received_at < ? AND user_id IS NOT NULL "
         "GROUP BY user_id), "
-        "reached AS ({}), "
+        "hits AS ({}), "
+        "firsts AS (SELECT step, user_id, MIN(t) AS t, MIN(s) AS first_session FROM hits GROUP BY step, user_id), "
+        // The step's players drive the join (CROSS JOIN keeps that order in SQLite; elsewhere it
+        // is the same inner join).
+        "reached AS (SELECT f.step, f.t - c.t0 AS dt, f.first_session FROM firsts f CROSS JOIN cohort c "
+        "WHERE c.user_id = f.user_id), "
         "ranked AS (SELECT step, dt, first_session, ROW_NUMBER() OVER (PARTITION BY step ORDER BY dt) AS r, "
         "COUNT(*) OVER (PARTITION BY step) AS n FROM reached) "
         "SELECT step, MAX(n), SUM(CASE WHEN first_session = 1 THEN 1 ELSE 0 END), "
         "AVG(CASE WHEN r = (n + 1) / 2 OR r = (n + 2) / 2 THEN dt END) FROM ranked GROUP BY step",
-        steps);
+        hits);
     auto rows = _db.query(sql, params);
     std::map<std::int64_t, const SqlRow*> byStep;
     for (auto& r : rows) byStep[asInt(r[0])] = &r;
 
     auto cohortRows = _db.query(
-        "SELECT COUNT(DISTINCT user_id) FROM events WHERE name = 'Session' AND session = 1 AND received_at >= ? "
-        "AND received_at < ? AND user_id IS NOT NULL",
+        "SELECT COUNT(*) FROM (SELECT user_id FROM events WHERE name = 'Session' AND session = 1 AND "
+        "received_at >= ? AND received_at < ? AND user_id IS NOT NULL GROUP BY user_id) AS cohort",
         {range.from, range.to});
     std::int64_t cohort = asInt(cohortRows.front()[0]);
 
@@ -278,10 +290,14 @@ Json Dashboard::buckets(const TimeRange& range) {
                              {range.from, range.to}))
         tests.try_emplace(asInt(r[0]));
 
+    // Per member: back the next day, best level of the first session, whether the shop's level
+    // was reached, ads that paid. Members go in player order, so the looks into the per-player
+    // indexes walk them front to back.
     std::string sql = fmt::format(
         "WITH members AS (SELECT j.user_id, j.bucket, j.received_at AS joined_at FROM bucket_joins j "
         "WHERE j.bucket_test = ? AND j.received_at >= ? AND j.received_at < ? AND NOT EXISTS (SELECT 1 FROM "
-        "bucket_joins k WHERE k.user_id = j.user_id AND k.bucket_test = j.bucket_test AND k.id < j.id)), "
+        "bucket_joins k WHERE k.user_id = j.user_id AND k.bucket_test = j.bucket_test AND k.id < j.id) "
+        "ORDER BY j.user_id), "
         "facts AS (SELECT m.bucket, "
         "CASE WHEN {0} + 86400 <= ? THEN 1 ELSE 0 END AS eligible, "
         "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.user_id = m.user_id AND e.name = 'Session' AND "

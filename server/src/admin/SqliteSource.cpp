@@ -55,11 +55,16 @@ std::vector<std::string> SqliteDialect::indexStatements() const {
     std::string adType = jsonText("body", "type");
     std::string paid = jsonTrue("body", "success");
     return {
-        "CREATE INDEX IF NOT EXISTS dash_events_name_time ON events (name, received_at, session, user_id)",
+        // Sessions and the funnel's steps by name and time, covering what those queries read.
+        "CREATE INDEX IF NOT EXISTS dash_events_name_time ON events (name, received_at, session, user_id, local_time)",
         "CREATE INDEX IF NOT EXISTS dash_events_time ON events (received_at)",
         "CREATE INDEX IF NOT EXISTS dash_events_user ON events (user_id, name, received_at, session, local_time)",
-        fmt::format("CREATE INDEX IF NOT EXISTS dash_events_loot ON events (user_id, {}, session, local_time, "
-                    "received_at) WHERE name = 'LootUnlocked'",
+        // Levels reached: by level and time (the funnel), and by player (bucket tests, lookup).
+        fmt::format("CREATE INDEX IF NOT EXISTS dash_events_level ON events ({}, received_at, user_id, session, "
+                    "local_time) WHERE name = 'LootUnlocked'",
+                    level),
+        fmt::format("CREATE INDEX IF NOT EXISTS dash_events_level_user ON events (user_id, session, {}, received_at) "
+                    "WHERE name = 'LootUnlocked'",
                     level),
         fmt::format("CREATE INDEX IF NOT EXISTS dash_events_ads ON events (received_at, {}, {}, {}) "
                     "WHERE name = 'AdClosed'",
