@@ -284,7 +284,7 @@ TEST_F(DashboardTest, BucketTestsPerBucketWithIntervalsAgainstTheFirstBucket) {
                 if (e.user != u) continue;
                 if (e.name == "Session" && e.at >= day + kDay && e.at < day + 2 * kDay) back = true;
                 if (e.name == "LootUnlocked" && e.session == 1) top = std::max(top, e.fields.value("type", 0));
-                if (e.name == "LootUnlocked" && e.fields.value("type", 0) >= 5) reachedShop = true;
+                if (e.name == "LootUnlocked" && e.fields.value("type", 0) == 5) reachedShop = true;
                 if (e.name == "AdClosed" && e.fields.value("success", false)) ++ads;
             }
             returned += canReturn && back;

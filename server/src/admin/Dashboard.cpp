@@ -298,16 +298,17 @@ Json Dashboard::buckets(const TimeRange& range) {
         "WHERE j.bucket_test = ? AND j.received_at >= ? AND j.received_at < ? AND NOT EXISTS (SELECT 1 FROM "
         "bucket_joins k WHERE k.user_id = j.user_id AND k.bucket_test = j.bucket_test AND k.id < j.id) "
         "ORDER BY j.user_id), "
+        // The shop's button shows once level 5 was had.
+        "shop AS (SELECT DISTINCT e.user_id FROM events e WHERE e.name = 'LootUnlocked' AND {1} = 5), "
         "facts AS (SELECT m.bucket, "
         "CASE WHEN {0} + 86400 <= ? THEN 1 ELSE 0 END AS eligible, "
         "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.user_id = m.user_id AND e.name = 'Session' AND "
         "e.received_at >= {0} + 86400 AND e.received_at < {0} + 172800) THEN 1 ELSE 0 END AS returned, "
         "COALESCE((SELECT MAX({1}) FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
         "e.session = 1), 0) AS best, "
-        "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
-        "{1} >= 5) THEN 1 ELSE 0 END AS shop, "
+        "CASE WHEN s.user_id IS NULL THEN 0 ELSE 1 END AS shop, "
         "(SELECT COUNT(*) FROM events e WHERE e.name = 'AdClosed' AND e.user_id = m.user_id AND {2} = 1) AS ads "
-        "FROM members m) "
+        "FROM members m LEFT JOIN shop s ON s.user_id = m.user_id) "
         "SELECT bucket, best, COUNT(*), SUM(eligible), SUM(eligible * returned), SUM(shop), SUM(ads) FROM facts "
         "GROUP BY bucket, best",
         joinDay, level, paid);

@@ -74,7 +74,7 @@ std::vector<std::string> SqliteDialect::indexStatements() const {
         "CREATE INDEX IF NOT EXISTS dash_errors_time ON errors (received_at, condition, user_id)",
         "CREATE INDEX IF NOT EXISTS dash_errors_user ON errors (user_id, received_at)",
         "CREATE INDEX IF NOT EXISTS dash_joins_test ON bucket_joins (bucket_test, received_at, user_id, bucket)",
-        "CREATE INDEX IF NOT EXISTS dash_joins_user ON bucket_joins (user_id, received_at)",
+        "CREATE INDEX IF NOT EXISTS dash_joins_user ON bucket_joins (user_id, bucket_test)",
         "CREATE INDEX IF NOT EXISTS dash_sessions_time ON sessions (received_at, matched, data_time)",
     };
 }
