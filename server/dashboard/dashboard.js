@@ -405,7 +405,7 @@ async function lookUp(uid) {
     el('div', null, el('b', { text: joins || 'none' }), 'bucket'),
     p.device ? el('div', null, el('b', { text: p.device.model || '–' }), (p.device.os || '') + ' · app ' + p.device.version) : null));
   const grid = el('div', { class: 'player-grid' });
-  const fig = el('figure', null, el('figcaption', { text: 'Best level over time' }), el('div', { class: 'chart', id: 'chart-player', dataset: { chart: '' } }));
+  const fig = el('figure', null, el('figcaption', { text: 'Best level over time (device clock)' }), el('div', { class: 'chart', id: 'chart-player', dataset: { chart: '' } }));
   const sessions = el('div', { class: 'table-wrap' }, table([
     { label: 'Session', key: 'session', num: true, format: r => r.session === null ? '–' : String(r.session) },
     { label: 'Started', key: 'start', num: true, format: r => when(r.start) },

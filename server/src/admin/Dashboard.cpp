@@ -25,11 +25,6 @@ std::string cut(std::string text, std::size_t limit = kLongestText) {
     return text + "…";
 }
 
-Json optionalNumber(const SqlValue& v) {
-    if (isNull(v)) return nullptr;
-    return asDouble(v);
-}
-
 Json intervalJson(const std::optional<Interval>& i) {
     if (!i) return nullptr;
     return Json::array({i->low, i->high});
@@ -192,30 +187,34 @@ Json Dashboard::funnel(const TimeRange& range) {
         params.emplace_back(std::string(s.event));
         params.emplace_back(range.from);
     }
+    std::string second = d.floorDiv("CASE WHEN dt > 0 THEN dt ELSE 0 END", 1);  // a clock set back counts as 0
     std::string sql = fmt::format(
         "WITH cohort AS (SELECT user_id, MIN(COALESCE(local_time, received_at)) AS t0 FROM events "
         "WHERE name = 'Session' AND session = 1 AND received_at >= ? AND received_at < ? AND user_id IS NOT NULL "
         "GROUP BY user_id), "
-        "hits AS ({}), "
+        "hits AS ({0}), "
         "firsts AS (SELECT step, user_id, MIN(t) AS t, MIN(s) AS first_session FROM hits GROUP BY step, user_id), "
         // The step's players drive the join (CROSS JOIN keeps that order in SQLite; elsewhere it
         // is the same inner join).
         "reached AS (SELECT f.step, f.t - c.t0 AS dt, f.first_session FROM firsts f CROSS JOIN cohort c "
-        "WHERE c.user_id = f.user_id), "
-        "ranked AS (SELECT step, dt, first_session, ROW_NUMBER() OVER (PARTITION BY step ORDER BY dt) AS r, "
-        "COUNT(*) OVER (PARTITION BY step) AS n FROM reached) "
-        "SELECT step, MAX(n), SUM(CASE WHEN first_session = 1 THEN 1 ELSE 0 END), "
-        "AVG(CASE WHEN r = (n + 1) / 2 OR r = (n + 2) / 2 THEN dt END) FROM ranked GROUP BY step",
-        hits);
-    auto rows = _db.query(sql, params);
-    std::map<std::int64_t, const SqlRow*> byStep;
-    for (auto& r : rows) byStep[asInt(r[0])] = &r;
-
-    auto cohortRows = _db.query(
-        "SELECT COUNT(*) FROM (SELECT user_id FROM events WHERE name = 'Session' AND session = 1 AND "
-        "received_at >= ? AND received_at < ? AND user_id IS NOT NULL GROUP BY user_id) AS cohort",
-        {range.from, range.to});
-    std::int64_t cohort = asInt(cohortRows.front()[0]);
+        "WHERE c.user_id = f.user_id) "
+        // Counted per step and whole second from the first start: the medians come from these
+        // counts, and the new players themselves are step 0.
+        "SELECT step, {1} AS second, COUNT(*), SUM(CASE WHEN first_session = 1 THEN 1 ELSE 0 END) FROM reached "
+        "GROUP BY step, {1} UNION ALL SELECT 0, 0, COUNT(*), COUNT(*) FROM cohort",
+        hits, second);
+    struct Reached {
+        std::int64_t players = 0, firstSession = 0;
+        Histogram seconds;
+    };
+    std::map<std::int64_t, Reached> byStep;
+    for (auto& r : _db.query(sql, params)) {
+        Reached& x = byStep[asInt(r[0])];
+        x.players += asInt(r[2]);
+        x.firstSession += asInt(r[3]);
+        x.seconds[asInt(r[1])] += asInt(r[2]);
+    }
+    std::int64_t cohort = byStep[0].players;
 
     Json out;
     out["from"] = dayText(range.from);
@@ -236,9 +235,10 @@ Json Dashboard::funnel(const TimeRange& range) {
         } else {
             auto it = byStep.find(index);
             step["event"] = s.level ? fmt::format("{} type {}", s.event, s.level) : s.event;
-            step["players"] = it == byStep.end() ? 0 : asInt((*it->second)[1]);
-            step["firstSession"] = it == byStep.end() ? 0 : asInt((*it->second)[2]);
-            step["medianSeconds"] = it == byStep.end() ? Json(nullptr) : optionalNumber((*it->second)[3]);
+            step["players"] = it == byStep.end() ? 0 : it->second.players;
+            step["firstSession"] = it == byStep.end() ? 0 : it->second.firstSession;
+            auto m = it == byStep.end() ? std::nullopt : median(it->second.seconds);
+            step["medianSeconds"] = m ? Json(*m) : Json(nullptr);
         }
         list.push_back(std::move(step));
     }
@@ -298,17 +298,17 @@ Json Dashboard::buckets(const TimeRange& range) {
         "WHERE j.bucket_test = ? AND j.received_at >= ? AND j.received_at < ? AND NOT EXISTS (SELECT 1 FROM "
         "bucket_joins k WHERE k.user_id = j.user_id AND k.bucket_test = j.bucket_test AND k.id < j.id) "
         "ORDER BY j.user_id), "
-        // The shop's button shows once level 5 was had.
-        "shop AS (SELECT DISTINCT e.user_id FROM events e WHERE e.name = 'LootUnlocked' AND {1} = 5), "
         "facts AS (SELECT m.bucket, "
         "CASE WHEN {0} + 86400 <= ? THEN 1 ELSE 0 END AS eligible, "
         "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.user_id = m.user_id AND e.name = 'Session' AND "
         "e.received_at >= {0} + 86400 AND e.received_at < {0} + 172800) THEN 1 ELSE 0 END AS returned, "
         "COALESCE((SELECT MAX({1}) FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
         "e.session = 1), 0) AS best, "
-        "CASE WHEN s.user_id IS NULL THEN 0 ELSE 1 END AS shop, "
+        // The shop's button shows once level 5 was had.
+        "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
+        "{1} = 5) THEN 1 ELSE 0 END AS shop, "
         "(SELECT COUNT(*) FROM events e WHERE e.name = 'AdClosed' AND e.user_id = m.user_id AND {2} = 1) AS ads "
-        "FROM members m LEFT JOIN shop s ON s.user_id = m.user_id) "
+        "FROM members m) "
         "SELECT bucket, best, COUNT(*), SUM(eligible), SUM(eligible * returned), SUM(shop), SUM(ads) FROM facts "
         "GROUP BY bucket, best",
         joinDay, level, paid);
@@ -480,9 +480,12 @@ Json Dashboard::player(const std::string& userId) {
     const SqlDialect& d = _db.dialect();
     Json out{{"userId", cut(userId, 200)}};
     Json sessions = Json::array();
-    for (auto& r : _db.query("SELECT session, MIN(received_at), MAX(received_at), COUNT(*), "
+    // Sessions and levels by the device's clock: events wait on the device until the game is
+    // online, so their arrival says little about when they happened.
+    for (auto& r : _db.query("SELECT session, MIN(COALESCE(local_time, received_at)) AS start, "
+                             "MAX(COALESCE(local_time, received_at)), COUNT(*), "
                              "SUM(CASE WHEN name = 'SessionEnd' THEN 1 ELSE 0 END) FROM events WHERE user_id = ? "
-                             "GROUP BY session ORDER BY MIN(received_at) DESC LIMIT 100",
+                             "GROUP BY session ORDER BY start DESC LIMIT 100",
                              {userId}))
         sessions.push_back({{"session", isNull(r[0]) ? Json(nullptr) : Json(asInt(r[0]))},
                             {"start", asDouble(r[1])},
@@ -514,8 +517,8 @@ Json Dashboard::player(const std::string& userId) {
 
     Json levels = Json::array();
     std::int64_t best = 0;
-    for (auto& r : _db.query(fmt::format("SELECT received_at, {0}, session FROM events WHERE name = 'LootUnlocked' "
-                                         "AND user_id = ? ORDER BY received_at LIMIT 1000",
+    for (auto& r : _db.query(fmt::format("SELECT COALESCE(local_time, received_at) AS t, {0}, session FROM events "
+                                         "WHERE name = 'LootUnlocked' AND user_id = ? ORDER BY t LIMIT 1000",
                                          d.jsonInt("body", "type")),
                              {userId})) {
         best = std::max(best, asInt(r[1]));

@@ -63,7 +63,7 @@ std::vector<std::string> SqliteDialect::indexStatements() const {
         fmt::format("CREATE INDEX IF NOT EXISTS dash_events_level ON events ({}, received_at, user_id, session, "
                     "local_time) WHERE name = 'LootUnlocked'",
                     level),
-        fmt::format("CREATE INDEX IF NOT EXISTS dash_events_level_user ON events (user_id, session, {}, received_at) "
+        fmt::format("CREATE INDEX IF NOT EXISTS dash_events_level_user ON events (user_id, {}, session, received_at) "
                     "WHERE name = 'LootUnlocked'",
                     level),
         fmt::format("CREATE INDEX IF NOT EXISTS dash_events_ads ON events (received_at, {}, {}, {}) "
