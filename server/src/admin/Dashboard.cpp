@@ -455,9 +455,13 @@ Json Dashboard::ads(const TimeRange& range) {
     std::string placement = d.jsonText("body", "placement");
     std::string type = d.jsonText("body", "type");
     std::string paid = d.jsonTrue("body", "success");
-    auto rows = _db.query(fmt::format("SELECT {0}, {1}, COUNT(*), SUM({2}) FROM events WHERE name = 'AdClosed' AND "
-                                      "received_at >= ? AND received_at < ? GROUP BY {0}, {1} ORDER BY 3 DESC LIMIT 200",
-                                      placement, type, paid),
+    // The fields come from the ads index, never from the bodies: the inner query's LIMIT keeps
+    // it apart from the grouping (which would otherwise read each body again).
+    auto rows = _db.query(fmt::format("SELECT placement, type, COUNT(*), SUM(paid) FROM (SELECT {0} AS placement, {1} AS "
+                                      "type, {2} AS paid FROM events{3} WHERE name = 'AdClosed' AND received_at >= ? AND "
+                                      "received_at < ? LIMIT 9223372036854775807) AS closed GROUP BY placement, type "
+                                      "ORDER BY 3 DESC LIMIT 200",
+                                      placement, type, paid, d.readThrough("dash_events_ads")),
                           {range.from, range.to});
     Json list = Json::array();
     std::int64_t closed = 0, paidTotal = 0;

@@ -26,6 +26,9 @@ public:
     virtual std::string jsonTrue(std::string_view column, std::string_view key) const = 0;
     // Whole `width`-second steps of a non-negative number of seconds, rounded down.
     virtual std::string floorDiv(std::string_view seconds, int width) const = 0;
+    // Text after a table's name that makes the engine read it through `index` (empty where
+    // the engine's planner finds it unaided).
+    virtual std::string readThrough(std::string_view index) const = 0;
     // The statements that create the dashboard's indexes when they are missing.
     virtual std::vector<std::string> indexStatements() const = 0;
 };

@@ -49,6 +49,9 @@ std::string SqliteDialect::floorDiv(std::string_view seconds, int width) const {
     return fmt::format("CAST(({}) / {} AS INTEGER)", seconds, width);
 }
 
+// The planner weighs an index by the columns it seeks on, not by the JSON it saves reading.
+std::string SqliteDialect::readThrough(std::string_view index) const { return fmt::format(" INDEXED BY {}", index); }
+
 std::vector<std::string> SqliteDialect::indexStatements() const {
     std::string level = jsonInt("body", "type");
     std::string placement = jsonText("body", "placement");

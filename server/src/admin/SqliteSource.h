@@ -17,6 +17,7 @@ public:
     std::string jsonText(std::string_view column, std::string_view key) const override;
     std::string jsonTrue(std::string_view column, std::string_view key) const override;
     std::string floorDiv(std::string_view seconds, int width) const override;
+    std::string readThrough(std::string_view index) const override;
     std::vector<std::string> indexStatements() const override;
 };
 
