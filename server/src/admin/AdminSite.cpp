@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "Printable.h"
 #include "admin/DashboardFiles.h"
 
 namespace vantrel::server::admin {
@@ -263,7 +264,7 @@ AdminAnswer AdminSite::answerNow(const AdminRequest& request) {
     auto params = parameters(queryString);
     if (!params) return badRequest("the query string is not well formed");
     if (carriesCredentials(*params)) {
-        spdlog::warn("dashboard: a request for {} carried a credential in its query string; refused", path);
+        spdlog::warn("dashboard: a request for {} carried a credential in its query string; refused", printable(path, 64));
         return unauthorized();
     }
     if (request.method != "GET" && !head) {
@@ -276,7 +277,7 @@ AdminAnswer AdminSite::answerNow(const AdminRequest& request) {
     a.sendBody = !head;
     if (path != "/api/") {
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        spdlog::info("dashboard: {} {} -> {} ({:.0f} ms)", head ? "HEAD" : "GET", path.substr(0, 64), a.status, ms);
+        spdlog::info("dashboard: {} {} -> {} ({:.0f} ms)", head ? "HEAD" : "GET", printable(path, 64), a.status, ms);
     }
     return a;
 }
@@ -310,7 +311,7 @@ AdminAnswer AdminSite::query(const AdminRequest&, std::string_view path, std::st
             return json(200, _dashboard.player(id->second));
         }
     } catch (const std::exception& e) {
-        spdlog::error("dashboard: {} failed: {}", path.substr(0, 64), e.what());
+        spdlog::error("dashboard: {} failed: {}", printable(path, 64), e.what());
         return json(500, {{"error", "the query failed; see the server's log"}});
     }
     return json(404, {{"error", "no such section"}});
