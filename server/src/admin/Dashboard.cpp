@@ -300,7 +300,7 @@ Json Dashboard::buckets(const TimeRange& range) {
         "ORDER BY j.user_id), "
         "facts AS (SELECT m.bucket, "
         "CASE WHEN {0} + 86400 <= ? THEN 1 ELSE 0 END AS eligible, "
-        "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.user_id = m.user_id AND e.name = 'Session' AND "
+        "CASE WHEN EXISTS (SELECT 1 FROM events e{3} WHERE e.user_id = m.user_id AND e.name = 'Session' AND "
         "e.received_at >= {0} + 86400 AND e.received_at < {0} + 172800) THEN 1 ELSE 0 END AS returned, "
         "COALESCE((SELECT MAX({1}) FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
         "e.session = 1), 0) AS best, "
@@ -311,7 +311,7 @@ Json Dashboard::buckets(const TimeRange& range) {
         "FROM members m) "
         "SELECT bucket, best, COUNT(*), SUM(eligible), SUM(eligible * returned), SUM(shop), SUM(ads) FROM facts "
         "GROUP BY bucket, best",
-        joinDay, level, paid);
+        joinDay, level, paid, d.readThrough("dash_events_user_sessions"));
 
     Json list = Json::array();
     for (auto& [testId, info] : tests) {

@@ -61,7 +61,10 @@ std::vector<std::string> SqliteDialect::indexStatements() const {
         // Sessions and the funnel's steps by name and time, covering what those queries read.
         "CREATE INDEX IF NOT EXISTS dash_events_name_time ON events (name, received_at, session, user_id, local_time)",
         "CREATE INDEX IF NOT EXISTS dash_events_time ON events (received_at)",
-        "CREATE INDEX IF NOT EXISTS dash_events_user ON events (user_id, name, received_at, session, local_time)",
+        // A player's events (lookup) and session starts (back the next day). Kept narrow: an
+        // index by player takes each insert to a random place, the dearest upkeep of all.
+        "CREATE INDEX IF NOT EXISTS dash_events_user ON events (user_id)",
+        "CREATE INDEX IF NOT EXISTS dash_events_user_sessions ON events (user_id, received_at) WHERE name = 'Session'",
         // Levels reached: by level and time (the funnel), and by player (bucket tests, lookup).
         fmt::format("CREATE INDEX IF NOT EXISTS dash_events_level ON events ({}, received_at, user_id, session, "
                     "local_time) WHERE name = 'LootUnlocked'",
