@@ -323,7 +323,7 @@ function showBuckets(b) {
       left.append(el('h3', { text: 'Difference to bucket ' + t.control }));
       left.append(el('div', { class: 'table-wrap' }, table([
         { label: 'Bucket', key: 'bucket', num: true, format: r => String(r.bucket) },
-        { label: 'Figure', key: 'metric', format: r => r.metric },
+        { label: 'Figure', key: 'metric', format: r => r.metric, cls: () => 'nowrap' },
         { label: 'Difference', key: 'value', num: true, format: r => r.text(r.value) },
         { label: '95 % interval', key: 'interval', num: true, sort: false, format: r => r.interval ? r.text(r.interval[0]) + ' to ' + r.text(r.interval[1]) : '–' },
         { label: '', key: 'bar', sort: false, format: r => ciBar(r.value, r.interval, r.scale) },
