@@ -88,19 +88,20 @@ Json Dashboard::overview() {
     double today = dayStart(now);
     double weekStart = today - 6 * kDay;
 
-    // One pass over the week's session starts, grouped by player: who played today, who in the
-    // week, and whether that was their first session.
+    // One pass over the session starts, in player order (no sort of a week's starts), keeping
+    // the week's: who played today, who in the week, and whether that was their first session.
     Json out;
     out["now"] = now;
     {
-        auto rows = _db.query(
+        auto rows = _db.query(fmt::format(
             "SELECT COUNT(*), SUM(first_ever), SUM(today), SUM(today * first_today), SUM(sessions), SUM(sessions_today) "
             "FROM (SELECT user_id, MAX(CASE WHEN session = 1 THEN 1 ELSE 0 END) AS first_ever, "
             "MAX(CASE WHEN received_at >= ? THEN 1 ELSE 0 END) AS today, "
             "MAX(CASE WHEN received_at >= ? AND session = 1 THEN 1 ELSE 0 END) AS first_today, "
             "COUNT(*) AS sessions, SUM(CASE WHEN received_at >= ? THEN 1 ELSE 0 END) AS sessions_today "
-            "FROM events WHERE name = 'Session' AND received_at >= ? AND received_at < ? AND user_id IS NOT NULL "
+            "FROM events{} WHERE name = 'Session' AND received_at >= ? AND received_at < ? AND user_id IS NOT NULL "
             "GROUP BY user_id) AS players",
+            d.readThrough("dash_events_user_sessions")),
             {today, today, today, weekStart, now + 1});
         auto& r = rows.front();
         std::int64_t week = asInt(r[0]), weekNew = asInt(r[1]), day = asInt(r[2]), dayNew = asInt(r[3]);
