@@ -190,7 +190,7 @@ Json Dashboard::funnel(const TimeRange& range) {
     }
     std::string second = d.floorDiv("CASE WHEN dt > 0 THEN dt ELSE 0 END", 1);  // a clock set back counts as 0
     std::string sql = fmt::format(
-        "WITH cohort AS (SELECT user_id, MIN(COALESCE(local_time, received_at)) AS t0 FROM events "
+        "WITH cohort AS (SELECT user_id, MIN(COALESCE(local_time, received_at)) AS t0 FROM events{2} "
         "WHERE name = 'Session' AND session = 1 AND received_at >= ? AND received_at < ? AND user_id IS NOT NULL "
         "GROUP BY user_id), "
         "hits AS ({0}), "
@@ -203,7 +203,7 @@ Json Dashboard::funnel(const TimeRange& range) {
         // counts, and the new players themselves are step 0.
         "SELECT step, {1} AS second, COUNT(*), SUM(CASE WHEN first_session = 1 THEN 1 ELSE 0 END) FROM reached "
         "GROUP BY step, {1} UNION ALL SELECT 0, 0, COUNT(*), COUNT(*) FROM cohort",
-        hits, second);
+        hits, second, d.readThrough("dash_events_user_sessions"));
     struct Reached {
         std::int64_t players = 0, firstSession = 0;
         Histogram seconds;

@@ -64,7 +64,7 @@ std::vector<std::string> SqliteDialect::indexStatements() const {
         // A player's events (lookup) and session starts (back the next day). Kept narrow: an
         // index by player takes each insert to a random place, the dearest upkeep of all.
         "CREATE INDEX IF NOT EXISTS dash_events_user ON events (user_id)",
-        "CREATE INDEX IF NOT EXISTS dash_events_user_sessions ON events (user_id, received_at, session) "
+        "CREATE INDEX IF NOT EXISTS dash_events_user_sessions ON events (user_id, received_at, session, local_time) "
         "WHERE name = 'Session'",
         // Levels reached: by level and time (the funnel), and by player (bucket tests, lookup).
         fmt::format("CREATE INDEX IF NOT EXISTS dash_events_level ON events ({}, received_at, user_id, session, "
