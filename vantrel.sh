@@ -17,7 +17,8 @@ PACKAGES=(build-essential cmake ninja-build ccache clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libx11-dev openssl libvorbis-dev faketime
   tzdata libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   python3 imagemagick
-  postgresql libpq-dev haproxy chromium fonts-noto-core fonts-noto-cjk libjs-dygraphs)
+  postgresql libpq-dev haproxy chromium fonts-noto-core fonts-noto-cjk libjs-dygraphs
+  chromium-driver python3-selenium)
 
 install_missing() {
   local missing=()

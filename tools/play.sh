@@ -32,9 +32,16 @@ mkdir -p "$datadir"
 endpoint=()
 if [ -x "$server" ] && [[ " $* " != *" --endpoint "* ]]; then
   log="$datadir/server.log"
+  # The live-ops dashboard's token: made once, random, readable by this user only.
+  token_file="$datadir/admin-token"
+  if [ ! -s "$token_file" ]; then
+    (umask 077 && head -c 32 /dev/urandom | base64 | tr -d '/+=\n' >"$token_file")
+  fi
+  chmod 600 "$token_file"
   : >"$log"  # there before the first look below, which would otherwise race the server's start
   "$server" --listen 127.0.0.1:0 --game-data "$(dirname "$0")/../assets/typeData.json" \
-    --db "$datadir/server.db" --audio-dir "$builddir/assets/audio" --video-dir "$builddir/video" >"$log" 2>&1 &
+    --db "$datadir/server.db" --audio-dir "$builddir/assets/audio" --video-dir "$builddir/video" \
+    --admin-token-file "$token_file" >"$log" 2>&1 &
   server_pid=$!
   trap 'kill -TERM "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true' EXIT
   for _ in $(seq 1 100); do
@@ -45,6 +52,7 @@ if [ -x "$server" ] && [[ " $* " != *" --endpoint "* ]]; then
   done
   if [ -n "${addr:-}" ]; then
     echo "vantrel-server on $addr (log: $log)"
+    echo "dashboard on http://$addr/dashboard/ (token in $token_file)"
     endpoint=(--endpoint "ws://$addr/prod/")
   else
     echo "vantrel-server did not start (see $log); playing offline" >&2

@@ -31,6 +31,7 @@
 #include "Printable.h"
 #include "RequestHandler.h"
 #include "Store.h"
+#include "admin/AdminSite.h"
 
 namespace vantrel::server {
 
@@ -206,6 +207,7 @@ private:
         auto& req = _parser->get();
         std::string_view target(req.target().data(), req.target().size());
         std::string_view path = target.substr(0, target.find('?'));
+        if (admin::AdminSite::isAdminPath(path) && !websocket::is_upgrade(req)) return answerAdmin();
         if (!websocket::is_upgrade(req)) {
             if (_server.audio.handles(target)) return answerFile(_server.audio);
             if (_server.video.handles(target)) return answerFile(_server.video);
@@ -269,6 +271,31 @@ private:
                               beast::error_code ignored;
                               beast::get_lowest_layer(self->_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
                           });
+    }
+
+    // The dashboard's page and queries; the site logs them itself (never the query string).
+    void answerAdmin() {
+        auto& req = _parser->get();
+        if (!_server.options.admin) return refuseHttp(http::status::not_found, "not found\n");
+        admin::AdminRequest request{std::string(req.method_string()), std::string(req.target()),
+                                    std::string(req[http::field::authorization])};
+        beast::get_lowest_layer(_ws).expires_after(kFileSendTimeout);
+        unsigned version = req.version();
+        _server.options.admin->answer(std::move(request), [self = this->shared_from_this(), version](admin::AdminAnswer a) {
+            asio::post(self->_ws.get_executor(), [self, version, a = std::move(a)]() mutable {
+                auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(a.status), version);
+                res->set(http::field::server, "vantrel-server");
+                res->set(http::field::content_type, a.contentType);
+                for (auto& [name, value] : a.headers) res->set(name, value);
+                res->keep_alive(false);
+                res->content_length(a.body.size());
+                if (a.sendBody) res->body() = std::move(a.body);
+                http::async_write(self->_ws.next_layer(), *res, [self, res](beast::error_code, std::size_t) {
+                    beast::error_code ignored;
+                    beast::get_lowest_layer(self->_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+                });
+            });
+        });
     }
 
     void dropBeforeOpen(const char* what, beast::error_code ec) {

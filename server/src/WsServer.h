@@ -12,6 +12,9 @@ namespace vantrel::server {
 
 class RequestHandler;
 class Store;
+namespace admin {
+class AdminSite;
+}
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -29,6 +32,7 @@ struct ServerOptions {
     std::size_t writeQueueLimit = 64;  // answers waiting on one connection before it stops reading
     std::string audioDir;              // served under /audio/ by plain HTTP GET; empty: nothing
     std::string videoDir;              // served under /video/ the same way
+    std::shared_ptr<admin::AdminSite> admin;  // the dashboard under /dashboard/ and /api/; null: 404
     bool handleSignals = false;        // SIGINT and SIGTERM end waitForStop()
     std::chrono::milliseconds shutdownGrace{5000};
 };

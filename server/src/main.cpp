@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <iostream>
 #include <sstream>
 #include <optional>
@@ -21,6 +24,8 @@
 #include "StorageEngine.h"
 #include "Store.h"
 #include "WsServer.h"
+#include "admin/AdminSite.h"
+#include "admin/SqliteSource.h"
 
 using namespace vantrel::server;
 
@@ -42,10 +47,36 @@ std::optional<std::pair<std::string, std::uint16_t>> parseListen(const std::stri
 
 std::string hostText(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
 
+// The dashboard's reading of the served game data: parsed once per document.
+std::function<admin::ServedData()> servedDataOf(GameDataSource& data) {
+    struct Cache {
+        std::mutex mutex;
+        std::shared_ptr<const std::string> text;
+        admin::ServedData parsed;
+    };
+    auto cache = std::make_shared<Cache>();
+    return [&data, cache] {
+        auto doc = data.current();
+        std::lock_guard lock(cache->mutex);
+        if (!doc) return admin::ServedData{};
+        if (doc->text != cache->text) {
+            cache->text = doc->text;
+            auto parsed = admin::Json::parse(*doc->text, nullptr, false);
+            cache->parsed = {doc->stamp, parsed.is_discarded() ? nullptr : std::make_shared<const admin::Json>(std::move(parsed))};
+        }
+        return cache->parsed;
+    };
+}
+
 int serve(ServerOptions options, const std::string& gameData, StoreOptions storeOptions,
-          std::optional<std::pair<std::string, std::uint16_t>> metricsAt) {
+          std::optional<std::pair<std::string, std::uint16_t>> metricsAt, const std::string& adminTokenFile) {
     try {
         std::string db = storeOptions.path;
+        if (!adminTokenFile.empty() && isPostgresUrl(db)) {
+            spdlog::error("--admin-token-file: the dashboard reads a SQLite database only, and this server stores in "
+                          "PostgreSQL");
+            return 2;
+        }
         Store store(std::move(storeOptions));
         spdlog::info("storing records in {}", store.describe());
         GameDataSource data(gameData);
@@ -54,6 +85,12 @@ int serve(ServerOptions options, const std::string& gameData, StoreOptions store
         if (!gameData.empty()) data.current();  // load now, so a broken file shows at start
         else if (isPostgresUrl(db)) published.emplace(db, data);
         else spdlog::warn("no --game-data given: game-data checks are answered with an error");
+        if (!adminTokenFile.empty()) {
+            std::string token = admin::AdminSite::readTokenFile(adminTokenFile);
+            admin::SqliteSource::ensureIndexes(db);
+            options.admin = std::make_shared<admin::AdminSite>(std::move(token), std::make_unique<admin::SqliteSource>(db),
+                                                               servedDataOf(data));
+        }
         RequestHandler handler(data);
         WsServer server(options, handler, store);
         std::optional<MetricsServer> metrics;
@@ -67,9 +104,15 @@ int serve(ServerOptions options, const std::string& gameData, StoreOptions store
         std::string host = hostText(options.host);
         std::cout << "listening on " << host << ":" << port << std::endl;
         spdlog::info("listening on {}:{}{}", host, port, options.tlsCert.empty() ? "" : " (TLS)");
+        if (options.admin) {
+            std::string url = fmt::format("{}://{}:{}/dashboard/", options.tlsCert.empty() ? "http" : "https", host, port);
+            std::cout << "dashboard on " << url << std::endl;
+            spdlog::info("dashboard on {}", url);
+        }
 
         server.waitForStop();
         if (metrics) metrics->stop();
+        if (options.admin) options.admin->stop();
         server.stop();
         if (published) published->stop();
         auto before = store.stats();
@@ -157,6 +200,9 @@ int main(int argc, char** argv) {
     app.add_option("--queue-capacity", storeOptions.capacity, "Events and error reports waiting for the database at most")
         ->capture_default_str()
         ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 24));
+    std::string adminTokenFile;
+    app.add_option("--admin-token-file", adminTokenFile,
+                   "File holding the token of the live-ops dashboard; turns on /dashboard/ and /api/");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error")->capture_default_str();
 
     auto* reportCmd = app.add_subcommand("report", "Count what a database holds");
@@ -209,5 +255,5 @@ int main(int argc, char** argv) {
     storeOptions.path = db;
     storeOptions.maxDelay = std::chrono::milliseconds(batchDelayMs);
     options.handshakeTimeout = std::chrono::milliseconds(handshakeMs);
-    return serve(options, gameData, storeOptions, metricsAt);
+    return serve(options, gameData, storeOptions, metricsAt, adminTokenFile);
 }
