@@ -27,6 +27,7 @@ namespace {
 
 using namespace server;
 using namespace server::admin;
+using admin::Histogram;  // the dashboard's, not the metrics' one
 
 constexpr double kDay = 86400;
 const double kToday = *Dashboard::parseDay("2027-01-04");
