@@ -16,8 +16,8 @@
 
 #include "app/MainScene.h"
 #include "engine/Engine.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/render/HeadlessBackend.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"

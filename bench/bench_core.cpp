@@ -4,8 +4,8 @@
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/render/HeadlessBackend.h"
 
 using namespace vantrel;
 

@@ -27,11 +27,11 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/AudioBus.h"
-#include "engine/platform/HttpDownload.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileSystem.h"
-#include "engine/platform/Resources.h"
+#include "engine/platform/HttpDownload.h"
+#include "engine/scene/Resources.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 #include "gamedata/TypeDataLoader.h"
 #include "gamedata/TypeSelect.h"
 

@@ -12,15 +12,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "e2e/config_reset.h"
 #include "app/App.h"
 #include "core/Game.h"
+#include "e2e/config_reset.h"
 #include "engine/Engine.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/HeadlessBackend.h"
 #include "flow/Vantrel.h"
 #include "gameplay/ComboBuilder.h"
 #include "gameplay/CrateManager.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/anim/Tweens.h"
+#include "engine/render/HeadlessBackend.h"
 
 using namespace vantrel;
 

@@ -7,8 +7,8 @@
 
 #include "core/Game.h"
 #include "engine/Engine.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/render/HeadlessBackend.h"
 #include "online/Gateway.h"
 
 using namespace vantrel;

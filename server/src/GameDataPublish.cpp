@@ -10,7 +10,7 @@
 #include "Outage.h"
 #include "Postgres.h"
 #include "PostgresSchema.h"
-#include "engine/scene/JsonDepth.h"
+#include "engine/base/JsonDepth.h"
 #include "gamedata/DataCheckReport.h"
 #include "gamedata/DataTableCheck.h"
 

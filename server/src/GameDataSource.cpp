@@ -5,8 +5,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/scene/JsonDepth.h"
-#include "engine/scene/TextForm.h"
+#include "engine/base/JsonDepth.h"
+#include "engine/base/TextForm.h"
 
 namespace vantrel::server {
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Printable.h"
-#include "engine/scene/JsonDepth.h"
+#include "engine/base/JsonDepth.h"
 
 namespace vantrel::server {
 

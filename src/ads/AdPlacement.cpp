@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 #include "online/BigData.h"
 
 namespace vantrel {

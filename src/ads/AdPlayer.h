@@ -19,7 +19,7 @@
 #include "ads/AdType.h"
 #include "ads/AdTypeDriver.h"
 #include "core/MonoStateMachine.h"
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 
 namespace vantrel {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 
 namespace vantrel {
 

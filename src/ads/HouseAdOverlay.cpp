@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "ads/HouseAdWidgets.h"
+#include "engine/base/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -5,10 +5,10 @@
 #include "ads/HouseAdBanner.h"
 #include "ads/HouseAdOverlay.h"
 #include "engine/Engine.h"
+#include "engine/base/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 
 namespace vantrel {
 

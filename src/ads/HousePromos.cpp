@@ -8,11 +8,11 @@
 #include <set>
 
 #include "core/Config.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/paint/Painter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteLibrary.h"
-#include "engine/scene/ResetRegistry.h"
 #include "engine/video/VideoPlayer.h"
 #include "gamedata/TypeSelect.h"
 #include "gamedata/TypeTable.h"

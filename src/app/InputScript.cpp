@@ -7,9 +7,9 @@
 #include <SDL.h>
 
 #include "engine/Engine.h"
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/base/Value.h"
+#include "engine/render/HeadlessBackend.h"
 #include "engine/render/SdlBackend.h"
-#include "engine/scene/Value.h"
 
 namespace vantrel {
 

@@ -6,8 +6,8 @@
 #include "app/App.h"
 #include "app/SceneDump.h"
 #include "engine/Engine.h"
+#include "engine/base/Time.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Time.h"
 
 namespace vantrel {
 

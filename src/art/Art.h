@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 
 namespace vantrel {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Resources.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/scene/Resources.h"
 
 namespace vantrel::art {
 

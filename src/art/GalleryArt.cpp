@@ -8,8 +8,8 @@
 #include "art/EffectLifetime.h"
 #include "art/LootLooks.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/platform/Resources.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/scene/Resources.h"
 #include "engine/text/TextMesh.h"
 
 namespace vantrel {

@@ -4,9 +4,9 @@
 
 #include "audio/MusicPlayer.h"
 #include "audio/RemoteAudioLoader.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Resources.h"
-#include "engine/scene/ResetRegistry.h"
+#include "engine/scene/Resources.h"
 #include "gamedata/TypeRow.h"
 #include "gamedata/TypeSelect.h"
 

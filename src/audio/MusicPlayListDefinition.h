@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 
 namespace vantrel {
 

@@ -5,9 +5,9 @@
 #include "audio/NotImplementedError.h"
 #include "core/Game.h"
 #include "core/Helpers.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace vantrel {

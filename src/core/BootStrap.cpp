@@ -1,10 +1,10 @@
 #include "core/BootStrap.h"
 
 #include "core/Game.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SystemInfo.h"
-#include "engine/scene/ResetRegistry.h"
 
 namespace vantrel {
 

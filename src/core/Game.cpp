@@ -1,8 +1,8 @@
 #include "core/Game.h"
 
 #include "core/BootStrap.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace vantrel {

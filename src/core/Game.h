@@ -8,8 +8,8 @@
 #include <functional>
 #include <mutex>
 
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 
 namespace vantrel {
 

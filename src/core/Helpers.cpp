@@ -13,7 +13,7 @@
 #include <openssl/evp.h>
 
 #include "core/Config.h"
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 
 namespace vantrel {
 namespace {

@@ -18,7 +18,7 @@
 #include <glm/vec4.hpp>
 
 #include "core/SigFigNumber.h"
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 
 namespace vantrel {
 

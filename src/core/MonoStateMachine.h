@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/StateName.h"
+#include "engine/base/Event.h"
+#include "engine/base/Value.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
-#include "engine/scene/Value.h"
 
 namespace vantrel {
 

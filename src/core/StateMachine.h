@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 
 namespace vantrel {
 

@@ -5,13 +5,14 @@
 
 #include "engine/anim/TweenManager.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/base/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/HeadlessBackend.h"
 #include "engine/render/OffscreenRenderer.h"
-#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Stage.h"
-#include "engine/scene/Time.h"
 
 namespace vantrel {
 
@@ -88,6 +89,7 @@ Engine::~Engine() {
 bool Engine::installStage() {
     Stage::sStart = [] { Engine::instance(); };
     Stage::sQuit = [] { Engine::instance().requestQuit(); };
+    Application::sQuit = [] { Engine::instance().requestQuit(); };
     return true;
 }
 [[maybe_unused]] const bool kStageInstalled = Engine::installStage();

@@ -1,27 +1,28 @@
 # The engine: one library per room of src/engine, each linking only the room below it, in the
 # order written once here (the include_direction test reads it too). vantrel_engine, the
 # director at the top (Engine.h/.cpp), links them all, so the game links just vantrel_engine.
-set(VANTREL_ENGINE_LAYERS scene platform physics paint render text anim audio ui video
+set(VANTREL_ENGINE_LAYERS base platform scene physics paint render text anim audio ui video
   CACHE INTERNAL "Rooms of src/engine from the bottom to the top")
 
 # Each room links the rooms it includes, no more (the link_direction test holds it to that);
 # the libraries from outside come in with the bottom room.
 set(_vantrel_engine_outside nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt SDL2::SDL2 SDL2_ttf::SDL2_ttf
   SDL2_image::SDL2_image OpenSSL::Crypto Threads::Threads ${CMAKE_DL_LIBS})
-set(_vantrel_room_deps_scene ${_vantrel_engine_outside})
-set(_vantrel_room_deps_platform scene)
+set(_vantrel_room_deps_base ${_vantrel_engine_outside})
+set(_vantrel_room_deps_platform base)
+set(_vantrel_room_deps_scene base platform)
 set(_vantrel_room_deps_physics scene)
-set(_vantrel_room_deps_paint platform)
-set(_vantrel_room_deps_render scene platform physics paint)
+set(_vantrel_room_deps_paint platform scene)
+set(_vantrel_room_deps_render base platform scene physics paint)
 set(_vantrel_room_deps_text scene paint render)
-set(_vantrel_room_deps_anim scene platform render)
-set(_vantrel_room_deps_audio scene platform)
-set(_vantrel_room_deps_ui scene platform paint render text anim)
-set(_vantrel_room_deps_video scene platform paint ui)
+set(_vantrel_room_deps_anim base platform scene render)
+set(_vantrel_room_deps_audio base platform scene)
+set(_vantrel_room_deps_ui base platform scene paint render text anim)
+set(_vantrel_room_deps_video base platform scene paint render ui)
 set(_vantrel_engine_below "")
 foreach(room IN LISTS VANTREL_ENGINE_LAYERS)
-  if(room STREQUAL "scene")
-    set(_deps ${_vantrel_room_deps_scene})
+  if(room STREQUAL "base")
+    set(_deps ${_vantrel_room_deps_base})
   else()
     list(TRANSFORM _vantrel_room_deps_${room} PREPEND vantrel_engine_ OUTPUT_VARIABLE _deps)
   endif()

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 #include "gamedata/DataCheckReport.h"
 
 namespace vantrel::datacheck {

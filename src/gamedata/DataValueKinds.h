@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Value.h"
 #include "gamedata/DataCatalogue.h"
-#include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {
 

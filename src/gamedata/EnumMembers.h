@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 
 namespace vantrel {
 

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <utility>
 
-#include "engine/scene/GameObject.h"
-#include "engine/platform/Resources.h"
-#include "engine/platform/SystemInfo.h"
-#include "engine/scene/ResetRegistry.h"
 #include "core/Helpers.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {

@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/Value.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Value.h"
 
 namespace vantrel {
 

@@ -4,8 +4,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/ResetRegistry.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeDataLoader.h"
 

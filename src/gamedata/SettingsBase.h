@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/scene/Event.h"
-#include "engine/scene/Value.h"
+#include "engine/base/Event.h"
+#include "engine/base/Value.h"
 #include "gamedata/TypeSelect.h"
 
 namespace vantrel {

@@ -1,6 +1,6 @@
 #include "gamedata/TypeDataDocument.h"
 
-#include "engine/scene/JsonDepth.h"
+#include "engine/base/JsonDepth.h"
 
 namespace vantrel {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/scene/JsonDepth.h"
-#include "engine/scene/Value.h"
+#include "engine/base/JsonDepth.h"
+#include "engine/base/Value.h"
 
 namespace vantrel {
 

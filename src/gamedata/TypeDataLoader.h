@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/Event.h"
-#include "engine/scene/Value.h"
+#include "engine/base/Event.h"
+#include "engine/base/Value.h"
 
 namespace vantrel {
 

@@ -4,7 +4,7 @@
 
 #include "core/Helpers.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 #include "gamedata/Localization.h"
 #include "gamedata/TypeTable.h"
 

@@ -18,7 +18,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 #include "gamedata/EnumMembers.h"
 #include "gamedata/TypeDataError.h"
 

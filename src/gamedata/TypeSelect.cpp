@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/ResetRegistry.h"
 
 namespace vantrel {
 

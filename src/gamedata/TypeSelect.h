@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 #include "gamedata/TypeTable.h"
 
 namespace vantrel {

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/Event.h"
-#include "engine/scene/Value.h"
+#include "engine/base/Event.h"
+#include "engine/base/Value.h"
 #include "gamedata/TypeRow.h"
 
 namespace vantrel {

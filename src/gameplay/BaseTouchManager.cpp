@@ -1,9 +1,9 @@
 #include "gameplay/BaseTouchManager.h"
 
 #include "engine/Engine.h"
+#include "engine/base/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "ui/SceneHelpers.h"
 

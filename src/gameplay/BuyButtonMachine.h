@@ -3,7 +3,7 @@
 // loot. It switches state only when that answer changes.
 
 #include "core/MonoStateMachine.h"
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Object.h"
 #include "store/ZorvaneRow.h"
 

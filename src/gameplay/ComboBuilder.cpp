@@ -6,13 +6,14 @@
 #include "core/Game.h"
 #include "engine/anim/Sequence.h"
 #include "engine/anim/Tweens.h"
+#include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InterfaceTweens.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/Hammer.h"
@@ -20,7 +21,6 @@
 #include "gameplay/LootManager.h"
 #include "ui/CanvasManager.h"
 #include "ui/UIManager.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 

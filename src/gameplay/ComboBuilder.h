@@ -11,7 +11,7 @@
 
 #include "core/MonoStateMachine.h"
 #include "engine/anim/Tween.h"
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Object.h"
 
 namespace vantrel {

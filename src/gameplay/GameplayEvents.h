@@ -28,7 +28,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 
 namespace vantrel {
 

@@ -2,9 +2,9 @@
 
 #include "core/Game.h"
 #include "engine/anim/Tweens.h"
+#include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/Loot.h"
 #include "gameplay/PayoutManager.h"

@@ -9,8 +9,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/anim/Sequence.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "store/ZorvaneRow.h"
 

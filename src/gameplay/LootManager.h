@@ -11,8 +11,8 @@
 #include <glm/glm.hpp>
 
 #include "core/MonoStateMachine.h"
+#include "engine/base/Event.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "store/ZorvaneRow.h"
 

@@ -8,11 +8,12 @@
 #include "core/Helpers.h"
 #include "engine/Engine.h"
 #include "engine/anim/Tweens.h"
+#include "engine/base/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 #include "engine/text/TextMesh.h"
+#include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gameplay/Coins.h"
 #include "gameplay/GameplayEvents.h"
@@ -22,7 +23,6 @@
 #include "store/User.h"
 #include "ui/SceneHelpers.h"
 #include "ui/TextTween.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 

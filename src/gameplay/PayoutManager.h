@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/MonoStateMachine.h"
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Object.h"
 
 namespace vantrel {

@@ -12,8 +12,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/anim/Tween.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "gamedata/TypeRow.h"
 #include "store/ZorvaneRow.h"

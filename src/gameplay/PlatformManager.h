@@ -10,8 +10,8 @@
 
 #include "core/MonoStateMachine.h"
 #include "engine/anim/Tween.h"
+#include "engine/base/Event.h"
 #include "engine/physics/Bounds.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "store/ZorvaneRow.h"
 

@@ -1,7 +1,7 @@
 #include "gameplay/SleepManager.h"
 
+#include "engine/base/Time.h"
 #include "engine/platform/Input.h"
-#include "engine/scene/Time.h"
 #include "gamedata/Settings.h"
 #include "gameplay/AwaySettlement.h"
 #include "gameplay/GameplayEvents.h"

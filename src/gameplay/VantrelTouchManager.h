@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Object.h"
 #include "gameplay/BaseTouchManager.h"
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Value.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Value.h"
 
 namespace vantrel {
 

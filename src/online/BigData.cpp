@@ -2,9 +2,9 @@
 
 #include "core/Config.h"
 #include "core/Helpers.h"
+#include "engine/base/Time.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Time.h"
 #include "online/Authentication.h"
 #include "online/DeviceFacts.h"
 #include "online/Gateway.h"

@@ -4,7 +4,7 @@
 // The joined bucket's id sits in the player's default row ("bucket"), where the game-data
 // loader reads it to apply that bucket's overrides right after this step.
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 #include "gamedata/TypeRow.h"
 
 namespace vantrel {

@@ -1,7 +1,7 @@
 #pragma once
 // The device facts that analytics sessions and error reports carry.
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 
 namespace vantrel {
 

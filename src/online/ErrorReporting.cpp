@@ -5,7 +5,7 @@
 #include "core/MonoStateMachine.h"
 #include "core/StateName.h"
 #include "engine/Engine.h"
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 #include "online/Authentication.h"
 #include "online/DeviceFacts.h"
 #include "online/Gateway.h"

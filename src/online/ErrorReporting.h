@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Value.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Value.h"
 
 namespace vantrel {
 

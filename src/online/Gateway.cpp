@@ -3,8 +3,8 @@
 #include "BuildSettings.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
+#include "engine/base/JsonDepth.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/JsonDepth.h"
 #include "gamedata/Settings.h"
 
 namespace vantrel {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Value.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Value.h"
 #include "online/WebSocketWrapper.h"
 
 namespace vantrel {

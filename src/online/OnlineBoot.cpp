@@ -2,7 +2,7 @@
 
 #include "core/BootStrap.h"
 #include "core/Game.h"
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/render/HeadlessBackend.h"
 #include "gamedata/SettingsBase.h"
 #include "gamedata/TypeDataLoader.h"
 #include "online/Attribution.h"

@@ -2,7 +2,7 @@
 // What one element of a list view is filled from: exactly one of a game-data row, a plain map
 // of text to value, or a record row.
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 #include "gamedata/TypeRow.h"
 #include "store/ZorvaneRow.h"
 

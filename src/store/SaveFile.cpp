@@ -5,8 +5,8 @@
 
 #include "BuildSettings.h"
 #include "core/Helpers.h"
+#include "engine/base/JsonDepth.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/JsonDepth.h"
 
 namespace vantrel {
 namespace {

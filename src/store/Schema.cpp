@@ -1,6 +1,6 @@
 #include "store/Schema.h"
 
-#include "engine/scene/ResetRegistry.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace vantrel::Config {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/Game.h"
-#include "engine/scene/ResetRegistry.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace vantrel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 #include "store/ZorvaneRowSet.h"
 
 namespace vantrel {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Event.h"
-#include "engine/scene/Value.h"
+#include "engine/base/Event.h"
+#include "engine/base/Value.h"
 #include "gamedata/TypeRow.h"
 
 namespace vantrel {

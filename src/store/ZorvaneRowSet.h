@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/Event.h"
-#include "engine/scene/Value.h"
+#include "engine/base/Event.h"
+#include "engine/base/Value.h"
 #include "store/ZorvaneRow.h"
 
 namespace vantrel {

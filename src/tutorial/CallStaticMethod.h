@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 #include "tutorial/ITutorialStep.h"
 
 namespace vantrel {

@@ -1,9 +1,9 @@
 #include "tutorial/TapigatorButton.h"
 
 #include "engine/anim/Tweens.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/ResetRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 
 namespace vantrel {
 

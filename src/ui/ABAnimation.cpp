@@ -1,9 +1,9 @@
 #include "ui/ABAnimation.h"
 
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
 #include "engine/anim/Tweens.h"
-#include "engine/scene/ResetRegistry.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 
 namespace vantrel {

@@ -1,6 +1,6 @@
 #include "ui/Haptics.h"
 
-#include "engine/scene/ResetRegistry.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace vantrel {
 

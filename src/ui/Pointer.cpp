@@ -1,7 +1,7 @@
 #include "ui/Pointer.h"
 
+#include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Time.h"
 
 namespace vantrel {
 

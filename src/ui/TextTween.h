@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "engine/anim/Ease.h"
-#include "engine/scene/Event.h"
-#include "engine/scene/Object.h"
 #include "engine/anim/Tween.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "zml/ZorvaneML.h"
 
 namespace vantrel {

@@ -5,8 +5,8 @@
 //   Toggle* sound = Widgets::toggle(row, "Sound", {0, 0}, settings.soundOn());
 //   sound->onValueChanged += [](bool on) { settings.setSoundOn(on); };
 
+#include "engine/base/Event.h"
 #include "engine/paint/Color.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Selectable.h"
 

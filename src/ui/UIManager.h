@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/MonoStateMachine.h"
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Object.h"
 
 namespace vantrel {

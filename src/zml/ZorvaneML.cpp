@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/Game.h"
-#include "engine/scene/JsonDepth.h"
+#include "engine/base/JsonDepth.h"
 #include "store/User.h"
 #include "zml/ZorvaneMLLeafCell.h"
 #include "zml/ZorvaneMLNode.h"

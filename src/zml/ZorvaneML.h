@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Event.h"
-#include "engine/scene/Value.h"
+#include "engine/base/Event.h"
+#include "engine/base/Value.h"
 
 namespace vantrel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 #include "store/ZorvaneObject.h"
 
 namespace vantrel {

@@ -2,7 +2,7 @@
 // Token "cell": one numeric cell ("column") of one row ("rowKey") of a row set ("rowSet") of
 // the owner record. Reading it creates the row when it does not exist yet.
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "zml/ZorvaneMLLeaf.h"
 
 namespace vantrel {

@@ -2,7 +2,7 @@
 // Token "rowSet": an aggregate ("test": count, sum, max or distinct of "column") over the rows
 // of a row set of the owner record, optionally narrowed by "where" filters.
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "zml/ZorvaneMLLeaf.h"
 
 namespace vantrel {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/Time.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/Time.h"
 #include "gamedata/TypeSelect.h"
 #include "zml/ZorvaneML.h"
 

@@ -2,7 +2,7 @@
 
 #include "ads/AdTypeBanner.h"
 #include "ads/AdsFixture.h"
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "ads/HouseAdOverlay.h"
-#include "ads/HousePromos.h"
-#include "gamedata/TypeTable.h"
-#include "ads/HouseAdService.h"
 #include "ads/AdsFixture.h"
-#include "engine/scene/Time.h"
+#include "ads/HouseAdOverlay.h"
+#include "ads/HouseAdService.h"
+#include "ads/HousePromos.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/video/VideoPlayer.h"
+#include "gamedata/TypeTable.h"
 #include "support/TinyVideo.h"
 
 using namespace vantrel;

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/App.h"
 #include "app/InputScript.h"
 #include "app/MainScene.h"
 #include "app/SceneDump.h"
 #include "app/TestHooks.h"
-#include "app/App.h"
+#include "engine/base/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"

@@ -11,8 +11,8 @@
 
 #include "BuildSettings.h"
 #include "art/LootLooks.h"
+#include "engine/base/Value.h"
 #include "engine/platform/FileSystem.h"
-#include "engine/scene/Value.h"
 
 using namespace vantrel;
 using art::LootFamily;

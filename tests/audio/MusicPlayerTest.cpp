@@ -7,7 +7,7 @@
 #include "AudioFixture.h"
 #include "audio/MusicPlayList.h"
 #include "audio/NotImplementedError.h"
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -11,7 +11,7 @@
 #include "AudioFixture.h"
 #include "core/Helpers.h"
 #include "engine/platform/FileSystem.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 #include "server/ServerProcess.h"
 
 using namespace vantrel;

@@ -7,7 +7,7 @@
 #include "audio/AudioHelpers.h"
 #include "audio/NotImplementedError.h"
 #include "engine/anim/Tweens.h"
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

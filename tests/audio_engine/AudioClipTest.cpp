@@ -11,7 +11,7 @@
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/platform/FileSystem.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 
 #ifdef VANTREL_TEST_VORBISENC
 #include <vorbis/vorbisenc.h>

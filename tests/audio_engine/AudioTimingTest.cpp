@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -6,8 +6,8 @@
 
 #include "app/MainScene.h"
 #include "engine/paint/TextFont.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "screens/console/AdDebugger.h"

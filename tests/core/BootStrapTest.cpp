@@ -1,5 +1,5 @@
 #include "CoreFixture.h"
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

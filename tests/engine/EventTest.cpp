@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 
 using namespace vantrel;
 

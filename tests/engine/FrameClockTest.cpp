@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;

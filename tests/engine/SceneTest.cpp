@@ -1,5 +1,5 @@
+#include "engine/base/Time.h"
 #include "engine/scene/Routines.h"
-#include "engine/scene/Time.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;

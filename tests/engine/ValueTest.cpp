@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 
 using namespace vantrel;
 
@@ -50,7 +50,7 @@ TEST(Value, TextFormAndShortFloats) {
     EXPECT_EQ(convert<float>(fromFloat(0.1f)), 0.1f);
 }
 
-#include "engine/scene/JsonDepth.h"
+#include "engine/base/JsonDepth.h"
 
 namespace {
 std::string nested(int depth, const std::string& inner = "1") {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/platform/Resources.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/scene/Resources.h"
 #include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gamedata/SettingsBase.h"

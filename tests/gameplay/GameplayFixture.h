@@ -10,7 +10,7 @@
 
 #include "core/Game.h"
 #include "engine/platform/AnalyticsService.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 #include "gamedata/Settings.h"
 #include "gameplay/Coins.h"
 #include "gameplay/GameplayEvents.h"

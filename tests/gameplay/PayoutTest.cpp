@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Helpers.h"
+#include "engine/base/Time.h"
 #include "engine/text/TextMesh.h"
-#include "engine/scene/Time.h"
 #include "gameplay/GameplayFixture.h"
 #include "gameplay/Mediator.h"
 #include "ui/TextTween.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/Helpers.h"
-#include "engine/platform/Input.h"
-#include "engine/scene/Time.h"
 #include "IdleFixture.h"
+#include "core/Helpers.h"
+#include "engine/base/Time.h"
+#include "engine/platform/Input.h"
 
 using namespace vantrel;
 

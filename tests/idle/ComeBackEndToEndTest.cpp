@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Helpers.h"
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 
 namespace vantrel::test {
 

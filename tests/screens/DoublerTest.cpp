@@ -2,7 +2,7 @@
 
 #include "AdScreensFixture.h"
 #include "core/Helpers.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "screens/doubler/UIDoubler.h"

@@ -1,9 +1,9 @@
 // Identity: the user id in the preferences, the player's record as the hub's Me, sessions.
 
 #include "StoreFixture.h"
+#include "engine/base/Time.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/SystemInfo.h"
-#include "engine/scene/Time.h"
 #include "online/Authentication.h"
 
 namespace vantrel::test {

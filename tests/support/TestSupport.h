@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/render/HeadlessBackend.h"
 
 namespace vantrel::test {
 

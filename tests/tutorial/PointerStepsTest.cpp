@@ -7,11 +7,11 @@
 
 #include "TutorialGame.h"
 #include "app/SceneDump.h"
+#include "engine/base/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
-#include "engine/scene/Time.h"
 #include "tutorial/DragonatorWorld.h"
 #include "tutorial/Tapigator3D.h"
 #include "tutorial/TapigatorButton.h"

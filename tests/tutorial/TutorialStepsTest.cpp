@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "TutorialGame.h"
-#include "engine/scene/ResetRegistry.h"
-#include "engine/scene/Time.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/base/Time.h"
+#include "screens/notices/UIReminder.h"
 #include "tutorial/CallStaticMethod.h"
 #include "tutorial/Sleep.h"
 #include "tutorial/TutorialQueue.h"
 #include "tutorial/WaitForBool.h"
 #include "tutorial/WaitForML.h"
-#include "screens/notices/UIReminder.h"
 #include "zml/ZorvaneML.h"
 
 using namespace vantrel;

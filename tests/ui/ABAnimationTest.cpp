@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/Resources.h"
-#include "engine/scene/Time.h"
 #include "engine/anim/Tweens.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Resources.h"
 #include "support/TestSupport.h"
 #include "ui/ABAnimation.h"
 #include "ui/Pointer.h"

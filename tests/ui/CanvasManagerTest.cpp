@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "engine/render/ParticleSystemRenderer.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"

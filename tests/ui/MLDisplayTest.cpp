@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 #include "support/TestSupport.h"
 #include "ui/MLDisplay.h"
 #include "ui/SceneHelpers.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Game.h"
-#include "engine/platform/Application.h"
 #include "engine/physics/Collider.h"
-#include "engine/platform/Resources.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Resources.h"
 #include "store/Schema.h"
 #include "store/User.h"
 #include "support/RecordingHaptics.h"

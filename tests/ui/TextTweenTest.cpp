@@ -2,7 +2,7 @@
 
 #include "core/BootStrap.h"
 #include "core/Game.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 #include "engine/text/TextMesh.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"

@@ -11,13 +11,13 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/base/Time.h"
 #include "engine/paint/SpriteTexture.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/video/VideoDecoder.h"

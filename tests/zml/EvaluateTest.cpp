@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "engine/scene/Time.h"
+#include "ZmlFixture.h"
+#include "engine/base/Time.h"
 #include "gamedata/TypeTable.h"
 #include "zml/ZMLMethods.h"
-#include "ZmlFixture.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/scene/JsonDepth.h"
+#include "engine/base/JsonDepth.h"
 
 namespace vantrel::sim {
 

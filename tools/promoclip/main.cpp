@@ -15,7 +15,7 @@
 #include "WebmWriter.h"
 #include "art/Art.h"
 #include "engine/Engine.h"
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/render/HeadlessBackend.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/ui/Canvas.h"
 

@@ -3,13 +3,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "gamedata/DataCatalogue.h"
 #include "ExpressionCheck.h"
 #include "ReferenceCheck.h"
 #include "SettingsCheck.h"
+#include "engine/base/JsonDepth.h"
+#include "gamedata/DataCatalogue.h"
 #include "gamedata/DataTableCheck.h"
 #include "gamedata/DataValueKinds.h"
-#include "engine/scene/JsonDepth.h"
 
 namespace vantrel::datacheck {
 

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "gamedata/DataValueKinds.h"
+#include "engine/base/JsonDepth.h"
 #include "engine/platform/Log.h"
+#include "gamedata/DataValueKinds.h"
 #include "store/Schema.h"
 #include "zml/ZorvaneML.h"
-#include "engine/scene/JsonDepth.h"
 
 namespace vantrel::datacheck {
 

@@ -3,8 +3,8 @@
 // target values, the tables a weighted draw names, and what the game's own expression parser
 // makes of each token.
 
+#include "engine/base/Value.h"
 #include "gamedata/DataCheckReport.h"
-#include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {
 

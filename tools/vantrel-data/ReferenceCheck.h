@@ -4,8 +4,8 @@
 // masks, settings, translations and the promotions' weights. Tables the document lacks are skipped here (their absence
 // is reported by the document check).
 
+#include "engine/base/Value.h"
 #include "gamedata/DataCheckReport.h"
-#include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Value.h"
 #include "gamedata/DataCheckReport.h"
-#include "engine/scene/Value.h"
 
 namespace vantrel::datacheck {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Time.h"
 #include "engine/scene/Stage.h"
-#include "engine/scene/Time.h"
 
 namespace vantrel {
 

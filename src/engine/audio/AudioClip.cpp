@@ -6,7 +6,7 @@
 #include "engine/audio/AudioDecoder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 
 namespace vantrel {
 namespace {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/Time.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Stage.h"
-#include "engine/platform/Log.h"
-#include "engine/scene/Time.h"
 
 namespace vantrel {
 

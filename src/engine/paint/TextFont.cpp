@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 
 namespace vantrel {
 

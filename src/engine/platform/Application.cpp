@@ -4,8 +4,7 @@
 
 #include <SDL.h>
 
-#include "engine/scene/ResetRegistry.h"
-#include "engine/scene/Stage.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 
@@ -78,6 +77,8 @@ bool Application::openURL(const std::string& url) {
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
-void Application::quit() { Stage::requestQuit(); }
+void Application::quit() {
+    if (sQuit) sQuit();
+}
 
 }  // namespace vantrel

@@ -36,9 +36,13 @@ public:
     static const std::string& lastOpenedURL() { return _lastURL; }
     static void setOpenURLEnabled(bool enabled) { _openURLEnabled = enabled; }
 
+    // Asks the running engine to quit at the end of the frame (nothing without an engine).
     static void quit();
 
 private:
+    friend class Engine;
+
+    static inline void (*sQuit)() = nullptr;  // set by the director, which sits above this room
     static inline std::string _dataPath;
     static inline std::string _lastURL;
     static inline int _targetFrameRate = -1;

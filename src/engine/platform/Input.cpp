@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/ResetRegistry.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace vantrel {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 
 namespace vantrel {
 

@@ -1,9 +1,9 @@
 #include "engine/platform/PlayerPrefs.h"
 
+#include "engine/base/JsonDepth.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/JsonDepth.h"
 
 namespace vantrel {
 

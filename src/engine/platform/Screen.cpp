@@ -1,7 +1,7 @@
 #include "engine/platform/Screen.h"
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Backend.h"
-#include "engine/scene/ResetRegistry.h"
 
 namespace vantrel {
 

@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 
 namespace vantrel {
 

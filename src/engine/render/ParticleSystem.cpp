@@ -3,9 +3,9 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/scene/GameObject.h"
+#include "engine/base/Time.h"
 #include "engine/render/ParticleSystemRenderer.h"
-#include "engine/scene/Time.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 namespace vantrel {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "engine/base/Time.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Time.h"
 
 namespace vantrel {
 

@@ -4,7 +4,7 @@
 //   auto* b = obj->addComponent<Button>();
 //   b->onClick += [this] { tapBuy(); };
 
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "engine/ui/Selectable.h"
 
 namespace vantrel {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/ResetRegistry.h"
+#include "engine/base/Time.h"
 #include "engine/paint/SpriteTexture.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/HttpDownload.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/ResetRegistry.h"
-#include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

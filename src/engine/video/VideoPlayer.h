@@ -35,10 +35,10 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/base/Event.h"
 #include "engine/paint/Sprite.h"
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/render/HeadlessBackend.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 
 namespace vantrel {

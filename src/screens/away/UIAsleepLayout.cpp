@@ -1,8 +1,8 @@
 // The layout of "ui/UIAsleep": a night-blue veil over the whole screen, a crescent, a big
 // "Zzz…" and a line that says how to wake up.
 
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"

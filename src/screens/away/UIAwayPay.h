@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 
 namespace vantrel {

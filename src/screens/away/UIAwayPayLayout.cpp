@@ -3,9 +3,9 @@
 
 #include "art/ArtPaths.h"
 #include "engine/anim/Ease.h"
-#include "engine/platform/Resources.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

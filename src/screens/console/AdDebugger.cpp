@@ -3,8 +3,8 @@
 #include "screens/console/AdDebugger.h"
 
 #include "art/ArtPaths.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/ResetRegistry.h"
 
 namespace vantrel {
 

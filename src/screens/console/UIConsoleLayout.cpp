@@ -1,8 +1,8 @@
 // The layout of "UIConsole": a dark translucent card over the top half of the screen with a
 // small header and the log text, left aligned. Nothing on it catches touches.
 
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -7,15 +7,15 @@
 #include "core/Helpers.h"
 #include "engine/anim/Sequence.h"
 #include "engine/anim/Tweens.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gameplay/GameplayEvents.h"
 #include "screens/main/UIMain.h"
 #include "store/User.h"
 #include "ui/Widgets.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "core/MonoStateMachine.h"
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Object.h"
 
 namespace vantrel {

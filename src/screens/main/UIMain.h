@@ -15,11 +15,11 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/base/Event.h"
+#include "engine/base/Value.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/Value.h"
 #include "zml/ZorvaneML.h"
 
 namespace vantrel {

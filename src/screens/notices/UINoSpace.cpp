@@ -1,8 +1,8 @@
 #include "screens/notices/UINoSpace.h"
 
 #include "engine/anim/Tweens.h"
+#include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Time.h"
 #include "gameplay/GameplayEvents.h"
 #include "ui/SceneHelpers.h"
 

@@ -2,8 +2,8 @@
 // warning sign, the message and a hint. It lets touches through.
 
 #include "art/ArtPaths.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -2,8 +2,8 @@
 // showing a merge, the advice, and the "Got it" button.
 
 #include "art/ArtPaths.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -3,13 +3,14 @@
 #include "ads/AdService.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
-#include "engine/platform/Resources.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/ResetRegistry.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 #include "online/Attribution.h"
 #include "online/BigData.h"
 #include "screens/main/UIMain.h"
@@ -17,7 +18,6 @@
 #include "screens/privacy/PrivacyPrompt.h"
 #include "store/User.h"
 #include "ui/SceneHelpers.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 

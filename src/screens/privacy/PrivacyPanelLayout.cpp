@@ -3,16 +3,16 @@
 // while the choice is on and a red cross while it is off, and the links to the two pages.
 
 #include "engine/paint/Painter.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 #include "screens/privacy/PrivacyLayoutParts.h"
 #include "screens/privacy/PrivacyPanel.h"
 #include "ui/ButtonPress.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 

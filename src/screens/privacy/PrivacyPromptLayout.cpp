@@ -2,15 +2,15 @@
 // with the player's data, the links to the two pages and the one way on, "Accept".
 
 #include "art/ArtPaths.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 #include "screens/privacy/PrivacyLayoutParts.h"
 #include "screens/privacy/PrivacyPrompt.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 

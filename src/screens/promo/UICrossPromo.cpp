@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "ads/HousePromos.h"
+#include "engine/base/Time.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Time.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "core/MonoStateMachine.h"
+#include "engine/base/Event.h"
 #include "engine/platform/Application.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 #include "gamedata/TypeRow.h"
 

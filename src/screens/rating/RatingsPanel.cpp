@@ -6,13 +6,14 @@
 #include "core/Game.h"
 #include "core/Helpers.h"
 #include "engine/anim/Tweens.h"
+#include "engine/base/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "online/BigData.h"
 #include "screens/shop/UIShop.h"
@@ -20,7 +21,6 @@
 #include "store/ZorvaneRow.h"
 #include "ui/SceneHelpers.h"
 #include "zml/ZorvaneML.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 

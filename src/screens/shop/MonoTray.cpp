@@ -4,8 +4,8 @@
 
 #include "core/Game.h"
 #include "engine/anim/Tweens.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"

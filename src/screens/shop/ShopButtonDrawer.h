@@ -3,8 +3,8 @@
 // enough (Settings::ShopButtonML, by default a first level 5), then fades it in once no
 // discovery popup is open (the popup of that level announces the shop first).
 
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 #include "zml/ZorvaneML.h"
 
 namespace vantrel {

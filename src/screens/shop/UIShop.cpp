@@ -6,11 +6,12 @@
 #include "audio/SoundPlayer.h"
 #include "core/Game.h"
 #include "core/Helpers.h"
-#include "engine/platform/Resources.h"
+#include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeSelect.h"
 #include "gamedata/TypeTable.h"
@@ -25,7 +26,6 @@
 #include "store/User.h"
 #include "ui/CanvasManager.h"
 #include "ui/SceneHelpers.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 

@@ -12,8 +12,8 @@
 
 #include <functional>
 
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
 
 namespace vantrel {

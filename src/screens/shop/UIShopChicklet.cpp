@@ -2,16 +2,16 @@
 
 #include "core/Game.h"
 #include "core/Helpers.h"
-#include "engine/platform/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Localization.h"
 #include "gameplay/Coins.h"
 #include "gameplay/LootManager.h"
 #include "screens/shop/ShopModel.h"
 #include "store/User.h"
-#include "gamedata/Localization.h"
 
 namespace vantrel {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/MonoStateMachine.h"
-#include "engine/scene/Event.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Object.h"
 #include "gamedata/TypeRow.h"
 #include "screens/shop/IDataSourceReceiver.h"

@@ -1,4 +1,4 @@
-#include "engine/scene/ResetRegistry.h"
+#include "engine/base/ResetRegistry.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/render/HeadlessBackend.h"
 
 #include <atomic>
 #include <thread>
 
-#include "engine/scene/Time.h"
+#include "engine/base/Time.h"
 
 namespace vantrel {
 

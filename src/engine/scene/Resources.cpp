@@ -1,4 +1,4 @@
-#include "engine/platform/Resources.h"
+#include "engine/scene/Resources.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/scene/Stage.h"
 #include "BuildSettings.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/scene/Stage.h"
 
 namespace vantrel {
 namespace {

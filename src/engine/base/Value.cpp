@@ -1,6 +1,6 @@
-#include "engine/scene/Value.h"
+#include "engine/base/Value.h"
 
-#include "engine/scene/TextForm.h"
+#include "engine/base/TextForm.h"
 
 #include <charconv>
 #include <cmath>
