@@ -10,6 +10,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace vantrel {
 

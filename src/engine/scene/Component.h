@@ -36,10 +36,16 @@ public:
     // True from the destroy call on (the object dies at the end of the frame).
     bool destroyPending() const { return _destroyPending; }
 
-    template <class T>
-    T* getComponent() const;
-    template <class T>
-    T* getComponentInParent() const;
+    // The object's own lookups. G is only there to put off the lookup until a call, where
+    // GameObject.h must be included: this header does not include it (it includes this one).
+    template <class T, class G = GameObject>
+    T* getComponent() const {
+        return static_cast<G*>(_gameObject)->template getComponent<T>();
+    }
+    template <class T, class G = GameObject>
+    T* getComponentInParent() const {
+        return static_cast<G*>(_gameObject)->template getComponentInParent<T>();
+    }
 
     // Waits hosted by this component; they end silently when the component is destroyed.
     // A wait is first checked in the frame after the one that started it.
@@ -83,6 +89,3 @@ private:
 };
 
 }  // namespace vantrel
-
-// GameObject.h defines the templates above once both classes are complete.
-#include "engine/scene/GameObject.h"

@@ -122,13 +122,4 @@ private:
     uint64_t _sequence = 0;  // creation order across the scene
 };
 
-template <class T>
-T* Component::getComponent() const {
-    return _gameObject->getComponent<T>();
-}
-template <class T>
-T* Component::getComponentInParent() const {
-    return _gameObject->getComponentInParent<T>();
-}
-
 }  // namespace vantrel
