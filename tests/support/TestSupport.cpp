@@ -42,7 +42,7 @@ TempDir::~TempDir() {
 }
 
 void EngineTest::SetUp() {
-    Engine::reset();  // also runs every registered reset (engine/scene/ResetRegistry.h)
+    Engine::reset();  // also runs every registered reset (engine/base/ResetRegistry.h)
     auto b = std::make_unique<HeadlessBackend>();
     _backend = b.get();
     Engine::instance().setBackend(std::move(b));
