@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cerrno>
@@ -38,9 +39,12 @@ FileSystem::ReadResult FileSystem::read(const std::string& path, std::size_t max
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return fail("not a regular file");
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes)
-        return fail("file of " + std::to_string(info.st_size) + " bytes, over the limit of " +
-                    std::to_string(maxBytes));
+    result.size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    if (result.size > maxBytes) {
+        fail("file of " + std::to_string(result.size) + " bytes, over the limit of " + std::to_string(maxBytes));
+        result.status = ReadResult::Status::TooBig;
+        return result;
+    }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // Read to the end rather than to the stated size: files of the kernel's folders state 0, and a
@@ -55,7 +59,11 @@ FileSystem::ReadResult FileSystem::read(const std::string& path, std::size_t max
             return fail(std::strerror(errno));
         }
         if (n == 0) break;
-        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) return fail("the file grew over the limit while it was read");
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {
+            fail("the file grew over the limit of " + std::to_string(maxBytes) + " bytes while it was read");
+            result.status = ReadResult::Status::TooBig;
+            return result;
+        }
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     result.status = ReadResult::Status::Ok;

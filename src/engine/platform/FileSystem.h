@@ -5,6 +5,7 @@
 // a file is refused without blocking) and refuse files over a size limit before reading them.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,15 +18,16 @@ public:
     static constexpr std::size_t kDefaultReadLimit = std::size_t{256} << 20;
 
     struct ReadResult {
-        enum class Status { Ok, Missing, Failed };
+        enum class Status { Ok, Missing, TooBig, Failed };
         Status status = Status::Failed;
-        std::string bytes;  // when Ok
-        std::string error;  // when not Ok
+        std::string bytes;       // when Ok
+        std::string error;       // when not Ok
+        std::uint64_t size = 0;  // the size the file states (Ok, TooBig)
         bool ok() const { return status == Status::Ok; }
     };
     // The whole file, when it is a regular file of at most `maxBytes`. Missing: there is no file
-    // at the path; Failed: there is one and it cannot be read (no permission, not a regular file,
-    // over the limit, a read error).
+    // at the path; TooBig: it is over the limit (nothing read); Failed: there is one and it
+    // cannot be read (no permission, not a regular file, a read error).
     static ReadResult read(const std::string& path, std::size_t maxBytes = kDefaultReadLimit);
     // The bytes of read(), or nothing with the reason in `error`.
     static std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes = kDefaultReadLimit,
