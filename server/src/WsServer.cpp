@@ -43,7 +43,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr auto kFileSendTimeout = std::chrono::seconds(120);
+constexpr std::size_t kFilePiece = 64 * 1024;
 constexpr int kLoggedProblemsPerConnection = 10;
 constexpr std::size_t kKeptReadBuffer = 64 * 1024;
 const char* const kPath = "/prod/";
@@ -246,7 +246,9 @@ private:
                           });
     }
 
-    // A plain GET of a served file; the connection closes after the answer.
+    // A plain GET of a served file; the connection closes after the answer. A file goes out a
+    // piece at a time from the opened file, so a connection holds one piece, never the file;
+    // a client that takes nothing for the write time-out is closed.
     void answerFile(const ServedFolder& folder) {
         auto& req = _parser->get();
         auto view = [](auto s) { return std::string_view(s.data(), s.size()); };
@@ -260,15 +262,59 @@ private:
         if (!a.etag.empty()) res->set(http::field::etag, a.etag);
         if (!a.allow.empty()) res->set(http::field::allow, a.allow);
         res->keep_alive(false);
-        if (a.sendBody) res->body() = std::move(a.body);
+        if (a.sendBody && !a.file) res->body() = std::move(a.body);
         if (a.status != 304) res->content_length(a.contentLength);
-        // A file takes longer to send than a handshake answer.
-        beast::get_lowest_layer(_ws).expires_after(kFileSendTimeout);
-        http::async_write(_ws.next_layer(), *res,
-                          [self = this->shared_from_this(), res](beast::error_code, std::size_t) {
-                              beast::error_code ignored;
-                              beast::get_lowest_layer(self->_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
-                          });
+        beast::get_lowest_layer(_ws).expires_after(_server.options.fileWriteTimeout);
+        std::shared_ptr<FileSend> send;
+        if (a.sendBody && a.file) send = std::make_shared<FileSend>(std::move(a.file), a.contentLength);
+        auto serializer = std::make_shared<http::response_serializer<http::string_body>>(*res);
+        auto done = [self = this->shared_from_this(), res, serializer, send](beast::error_code ec, std::size_t) {
+            if (ec) return self->endFile(ec, "answer head");
+            if (send) return self->sendFilePiece(send);
+            self->endFile({}, "");
+        };
+        // With a file, only the head is written here (its body is the file, sent after it).
+        if (send) http::async_write_header(_ws.next_layer(), *serializer, std::move(done));
+        else http::async_write(_ws.next_layer(), *serializer, std::move(done));
+    }
+
+    // The file of an answer and the piece of it on its way.
+    struct FileSend {
+        FileSend(std::shared_ptr<OpenedFile> f, std::uint64_t length) : file(std::move(f)), left(length) {}
+        std::shared_ptr<OpenedFile> file;
+        std::uint64_t left;  // bytes of the file not yet read
+        std::array<char, kFilePiece> piece{};
+        std::size_t have = 0, sent = 0;
+    };
+
+    void sendFilePiece(const std::shared_ptr<FileSend>& s) {
+        if (s->sent == s->have) {
+            if (s->left == 0) return endFile({}, "");
+            long n = s->file->read(s->piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(s->left, kFilePiece)));
+            // The file shrank or failed under us: the client sees a body shorter than announced.
+            if (n <= 0) return endFile(asio::error::make_error_code(asio::error::eof), "file read");
+            s->have = static_cast<std::size_t>(n);
+            s->sent = 0;
+            s->left -= s->have;
+        }
+        // The time-out runs again for every write that moves bytes: it ends writers that make no
+        // progress, not slow ones.
+        beast::get_lowest_layer(_ws).expires_after(_server.options.fileWriteTimeout);
+        _ws.next_layer().async_write_some(asio::buffer(s->piece.data() + s->sent, s->have - s->sent),
+                                          [self = this->shared_from_this(), s](beast::error_code ec, std::size_t n) {
+                                              if (ec) return self->endFile(ec, "file");
+                                              s->sent += n;
+                                              self->sendFilePiece(s);
+                                          });
+    }
+
+    void endFile(beast::error_code ec, const char* what) {
+        if (ec == beast::error::timeout)
+            spdlog::info("{}: {} not taken for {} ms, closed", tag(), what, _server.options.fileWriteTimeout.count());
+        else if (ec && ec != asio::error::operation_aborted)
+            spdlog::info("{}: {} not sent ({})", tag(), what, ec.message());
+        beast::error_code ignored;
+        beast::get_lowest_layer(_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
     }
 
     void dropBeforeOpen(const char* what, beast::error_code ec) {

@@ -29,6 +29,8 @@ struct ServerOptions {
     std::size_t writeQueueLimit = 64;  // answers waiting on one connection before it stops reading
     std::string audioDir;              // served under /audio/ by plain HTTP GET; empty: nothing
     std::string videoDir;              // served under /video/ the same way
+    // A served file's writer that gets no byte out for this long is closed.
+    std::chrono::milliseconds fileWriteTimeout{30000};
     bool handleSignals = false;        // SIGINT and SIGTERM end waitForStop()
     std::chrono::milliseconds shutdownGrace{5000};
 };

@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
     app.add_option("--handshake-timeout-ms", handshakeMs, "Time a new connection has to finish its WebSocket handshake")
         ->capture_default_str()
         ->check(CLI::Range(1, 600 * 1000));
+    int fileWriteMs = static_cast<int>(options.fileWriteTimeout.count());
+    app.add_option("--file-write-timeout-ms", fileWriteMs, "Time a served file's client may take no bytes before it is closed")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600 * 1000));
     app.add_option("--batch-delay-ms", batchDelayMs, "Longest wait of a record before its batch is written")
         ->capture_default_str()
         ->check(CLI::Range(0, 3600 * 1000));
@@ -136,5 +140,6 @@ int main(int argc, char** argv) {
     storeOptions.path = db;
     storeOptions.maxDelay = std::chrono::milliseconds(batchDelayMs);
     options.handshakeTimeout = std::chrono::milliseconds(handshakeMs);
+    options.fileWriteTimeout = std::chrono::milliseconds(fileWriteMs);
     return serve(options, gameData, storeOptions);
 }
