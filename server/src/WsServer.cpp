@@ -74,7 +74,7 @@ struct WsServer::Impl {
     ServedFolder video;
 
     std::atomic<std::uint64_t> connections{0}, frames{0}, refused{0}, storePauses{0}, refusedSockets{0},
-        evictedOpening{0};
+        evictedOpening{0}, silentClosed{0};
     std::atomic<bool> stopping{false};
 
     // Every live connection, with its client address and whether it is still opening (TLS, or
@@ -219,7 +219,16 @@ private:
         beast::get_lowest_layer(_ws).expires_never();
         auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
         timeouts.handshake_timeout = _server.options.handshakeTimeout;
+        // A client the server hears nothing from for a ping interval is pinged; one still
+        // silent an interval later (no answer to the ping) is closed.
+        timeouts.idle_timeout = 2 * _server.options.pingInterval;
+        timeouts.keep_alive_pings = true;
         _ws.set_option(timeouts);
+        // The answers to the server's pings show a client is there, not that it is in use; what
+        // it sends of its own (frames, its own pings) does.
+        _ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::ping) heard();
+        });
         _ws.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "vantrel-server"); }));
         _ws.read_message_max(_server.options.maxFrameBytes);
@@ -331,7 +340,31 @@ private:
         ++_server.connections;
         spdlog::debug("{}: open", tag());
         if (_closing) return requestClose(websocket::close_code::going_away);
+        heard();
+        watchSilence(_server.options.silentClientTimeout);
         readNext();
+    }
+
+    // --- silent clients ---
+
+    void heard() { _lastHeard = std::chrono::steady_clock::now(); }
+
+    // Closes the client once it has sent nothing of its own for the silence bound. A
+    // connection that is not reading (waiting for the store or for the client to take its
+    // answers) is busy, not silent.
+    void watchSilence(std::chrono::steady_clock::duration wait) {
+        _silence.expires_after(wait);
+        _silence.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (ec || self->_closing || self->_readFailed || self->_closeSent) return;
+            const auto bound = self->_server.options.silentClientTimeout;
+            if (!self->_reading) self->heard();
+            const auto quiet = std::chrono::steady_clock::now() - self->_lastHeard;
+            if (quiet < bound) return self->watchSilence(bound - quiet);
+            spdlog::info("{}: sent nothing for {} ms, closed", self->tag(), bound.count());
+            ++self->_server.silentClosed;
+            self->_closing = true;
+            self->requestClose(websocket::close_code::policy_error);
+        });
     }
 
     // --- reading frames ---
@@ -352,6 +385,7 @@ private:
     void onRead(beast::error_code ec) {
         _reading = false;
         if (ec) return onReadError(ec);
+        heard();
         if (!_ws.got_text()) {
             _buffer.consume(_buffer.size());
             spdlog::warn("{}: binary frame, closing (unsupported data)", tag());
@@ -374,12 +408,13 @@ private:
 
     void onReadError(beast::error_code ec) {
         _readFailed = true;
+        _silence.cancel();
         if (ec == websocket::error::closed) {
             spdlog::debug("{}: closed by the client", tag());
         } else if (ec == websocket::error::message_too_big) {
             spdlog::warn("{}: frame over {} bytes, closed (message too big)", tag(), _server.options.maxFrameBytes);
         } else if (ec == beast::error::timeout) {
-            spdlog::info("{}: silent too long, closed", tag());
+            spdlog::info("{}: no answer to a ping, closed", tag());
         } else if (ec == asio::error::operation_aborted) {
             spdlog::debug("{}: read cancelled", tag());
         } else if (ec == websocket::condition::protocol_violation) {
@@ -514,6 +549,7 @@ private:
 
     void goAway() {
         _closing = true;
+        _silence.cancel();
         if (_pending) {
             // The store is still open while the server stops: the held record goes in over the bound.
             Pending p = std::move(*_pending);
@@ -562,6 +598,8 @@ private:
     std::shared_ptr<CommitMailbox> _mailbox = std::make_shared<CommitMailbox>();
     std::shared_ptr<Connection> _keepAlive;
     std::optional<websocket::close_code> _closeCode;
+    asio::steady_timer _silence{_ws.get_executor()};
+    std::chrono::steady_clock::time_point _lastHeard;
     int _problems = 0;
     bool _open = false, _reading = false, _writing = false, _pausedForWrites = false;
     bool _readFailed = false, _writeFailed = false, _closing = false, _closeSent = false;
@@ -775,7 +813,7 @@ void WsServer::stop() {
 ServerStats WsServer::stats() const {
     auto& m = *_impl;
     return {m.connections.load(), m.frames.load(),          m.refused.load(),
-            m.storePauses.load(), m.refusedSockets.load(), m.evictedOpening.load()};
+            m.storePauses.load(), m.refusedSockets.load(), m.evictedOpening.load(), m.silentClosed.load()};
 }
 
 }  // namespace vantrel::server

@@ -26,6 +26,13 @@ struct ServerOptions {
     // Time from the TCP accept to a finished WebSocket handshake (TLS included).
     std::chrono::milliseconds handshakeTimeout{5000};
     std::size_t maxFrameBytes = 1 << 20;
+    // An open client the server has heard nothing from (not even a pong) for this long is
+    // pinged, and closed when a second such stretch passes without an answer.
+    std::chrono::milliseconds pingInterval{30000};
+    // An open client that sends no frame and no ping of its own for this long is closed. The
+    // game sends its session check at once and then events as it is played, and its client
+    // pings every minute when idle (WebSocketClient), so it never comes near this.
+    std::chrono::milliseconds silentClientTimeout{10 * 60 * 1000};
     std::size_t writeQueueLimit = 64;  // answers waiting on one connection before it stops reading
     std::string audioDir;              // served under /audio/ by plain HTTP GET; empty: nothing
     std::string videoDir;              // served under /video/ the same way
@@ -42,6 +49,7 @@ struct ServerStats {
     std::uint64_t storePauses = 0;     // times a connection waited for room in the store
     std::uint64_t refusedSockets = 0;  // sockets closed at accept (no room, address over its share)
     std::uint64_t evictedOpening = 0;  // still-opening connections closed to make room
+    std::uint64_t silentClosed = 0;    // open clients closed for sending nothing
 };
 
 class WsServer {

@@ -110,7 +110,9 @@ bool FileSystem::writeFileAtomic(const std::string& path, const std::string& con
     std::string tmp = dir + "/." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
                       std::to_string(counter++);
 
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh file of our own: whatever sits at that name (a FIFO, a link) is neither opened nor followed.
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create " + tmp, errno);
     const char* p = content.data();
     size_t left = content.size();
