@@ -1,6 +1,6 @@
 // The gateway's address comes from the settings of the served game data: the address parser
-// under arbitrary text. A parsed address has a ws or wss scheme, a host and a port of digits,
-// and its text form parses to the same address.
+// under arbitrary text (the gateway checks the scheme itself). A parsed address has a lower-case
+// scheme, a host, a port of digits and a target, and its text form parses to the same address.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)HttpDownload::originOf(text);
     auto url = Url::parse(text);
     if (!url) return 0;
-    if ((url->scheme != "ws" && url->scheme != "wss") || url->host.empty() || url->port.empty() || url->target.empty())
-        __builtin_trap();
+    if (url->scheme.empty() || url->host.empty() || url->port.empty() || url->target.empty()) __builtin_trap();
+    for (char c : url->scheme)
+        if (c >= 'A' && c <= 'Z') __builtin_trap();
     for (char c : url->port)
         if (c < '0' || c > '9') __builtin_trap();
     auto again = Url::parse(url->text());
