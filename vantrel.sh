@@ -59,7 +59,7 @@ fuzz_briefly() {
       elif [ "$name" = server_request ]; then seeds+=(server/fuzz/corpus); fi
     fi
     mkdir -p "$work/$name"
-    if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
+    if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/" \
          "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1 && ! grep -q "runtime error:" "$work/$name.log"; then
       echo "fuzz $name: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$work/$name.log" | tail -1 | grep -o '[0-9]*$' || echo '?') runs, no faults"
     else

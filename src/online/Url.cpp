@@ -29,8 +29,10 @@ std::optional<Url> Url::parse(const std::string& text) {
         if (colon != std::string::npos) u.port = authority.substr(colon + 1);
     }
     if (u.host.empty()) return std::nullopt;
+    // Brackets only enclose a whole IPv6 host: one inside a host would make the address's text
+    // form read back as another address.
     for (char c : u.host)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == '/' || c == '\\') return std::nullopt;
+        if (static_cast<unsigned char>(c) <= 0x20 || c == '/' || c == '\\' || c == '[' || c == ']') return std::nullopt;
     if (u.port.empty()) u.port = u.scheme == "wss" || u.scheme == "https" ? "443" : "80";
     for (char c : u.port)
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
