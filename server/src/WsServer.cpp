@@ -74,7 +74,7 @@ struct WsServer::Impl {
     ServedFolder video;
 
     std::atomic<std::uint64_t> connections{0}, frames{0}, refused{0}, storePauses{0}, refusedSockets{0},
-        evictedOpening{0}, silentClosed{0};
+        evictedOpening{0};
     std::atomic<bool> stopping{false};
 
     // Every live connection, with its client address and whether it is still opening (TLS, or
@@ -361,7 +361,6 @@ private:
             const auto quiet = std::chrono::steady_clock::now() - self->_lastHeard;
             if (quiet < bound) return self->watchSilence(bound - quiet);
             spdlog::info("{}: sent nothing for {} ms, closed", self->tag(), bound.count());
-            ++self->_server.silentClosed;
             self->_closing = true;
             self->requestClose(websocket::close_code::policy_error);
         });
@@ -813,7 +812,7 @@ void WsServer::stop() {
 ServerStats WsServer::stats() const {
     auto& m = *_impl;
     return {m.connections.load(), m.frames.load(),          m.refused.load(),
-            m.storePauses.load(), m.refusedSockets.load(), m.evictedOpening.load(), m.silentClosed.load()};
+            m.storePauses.load(), m.refusedSockets.load(), m.evictedOpening.load()};
 }
 
 }  // namespace vantrel::server

@@ -49,7 +49,6 @@ struct ServerStats {
     std::uint64_t storePauses = 0;     // times a connection waited for room in the store
     std::uint64_t refusedSockets = 0;  // sockets closed at accept (no room, address over its share)
     std::uint64_t evictedOpening = 0;  // still-opening connections closed to make room
-    std::uint64_t silentClosed = 0;    // open clients closed for sending nothing
 };
 
 class WsServer {

@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
     options.handleSignals = true;
     storeOptions.path = db;
     storeOptions.maxDelay = std::chrono::milliseconds(batchDelayMs);
-    options.handshakeTimeout = std::chrono::milliseconds(handshakeMs);
     options.fileWriteTimeout = std::chrono::milliseconds(fileWriteMs);
     options.pingInterval = std::chrono::milliseconds(pingMs);
     options.silentClientTimeout = std::chrono::milliseconds(silentMs);
+    options.handshakeTimeout = std::chrono::milliseconds(handshakeMs);
     return serve(options, gameData, storeOptions);
 }
