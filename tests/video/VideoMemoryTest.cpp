@@ -77,11 +77,11 @@ std::string blackPicture(uint32_t side) {
 
 }  // namespace
 
-// Run only as the child of the test below: opens the URL as the promotion panel would and says
-// how it went.
-TEST(VideoMemory, ChildOpensTheServedVideo) {
+// Run only as the child of the test below (disabled, so a normal run leaves it out): opens the
+// URL as the promotion panel would and says how it went.
+TEST(VideoMemory, DISABLED_ChildOpensTheServedVideo) {
     const char* url = std::getenv(kUrlVariable);
-    if (!url) GTEST_SKIP() << "the child half of HostileBodiesStayFarBelow150MB";
+    ASSERT_NE(url, nullptr) << "the child half of HostileBodiesStayFarBelow150MB";
     VideoSource source;
     source.url = url;
     source.maxBytes = VideoPlayer::kMaxFileBytes;
@@ -112,8 +112,9 @@ TEST(VideoMemory, HostileBodiesStayFarBelow150MB) {
         const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/video/" + c.name;
         const std::string variable = std::string(kUrlVariable) + "=" + url;
         const std::string output = served.path() + "/child.txt";
-        std::string filter = "--gtest_filter=VideoMemory.ChildOpensTheServedVideo";
-        std::vector<char*> argv{const_cast<char*>("/proc/self/exe"), filter.data(), nullptr};
+        std::string filter = "--gtest_filter=VideoMemory.DISABLED_ChildOpensTheServedVideo";
+        std::string disabled = "--gtest_also_run_disabled_tests";
+        std::vector<char*> argv{const_cast<char*>("/proc/self/exe"), filter.data(), disabled.data(), nullptr};
         std::vector<char*> env;
         for (char** e = environ; *e; ++e) env.push_back(*e);
         env.push_back(const_cast<char*>(variable.c_str()));
