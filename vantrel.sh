@@ -41,7 +41,9 @@ build() {
 
 # Every parser of outside input has a libFuzzer target; run each for a few seconds on a copy
 # of its seed corpus (fuzz/corpus/<name>, and build/fuzz/fuzz/corpus/<name> for seeds the build
-# makes; the server's in server/fuzz/corpus). Needs Clang.
+# makes; the server's in server/fuzz/corpus/<name>, the request handler's in server/fuzz/corpus).
+# A run fails on a crash, a sanitizer report (undefined behaviour ends the run too) or a leak.
+# Needs Clang.
 fuzz_briefly() {
   local seconds="${1:-3}"
   command -v clang++ >/dev/null || { echo "clang++ not found: fuzz targets skipped"; return 0; }
@@ -54,10 +56,13 @@ fuzz_briefly() {
     local name; name=$(basename "$target"); name=${name#fuzz_}
     local seeds=()
     for d in fuzz/corpus/$name build/fuzz/fuzz/corpus/$name; do [ -d "$d" ] && seeds+=("$d"); done
-    [[ "$target" == build/fuzz/server/* ]] && [ -d server/fuzz/corpus ] && seeds+=(server/fuzz/corpus)
+    if [[ "$target" == build/fuzz/server/* ]]; then
+      if [ -d server/fuzz/corpus/$name ]; then seeds+=(server/fuzz/corpus/$name)
+      elif [ "$name" = server_request ]; then seeds+=(server/fuzz/corpus); fi
+    fi
     mkdir -p "$work/$name"
-    if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
-         "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1; then
+    if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/" \
+         "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1 && ! grep -q "runtime error:" "$work/$name.log"; then
       echo "fuzz $name: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$work/$name.log" | tail -1 | grep -o '[0-9]*$' || echo '?') runs, no faults"
     else
       echo "fuzz $name: FAILED"; tail -n 40 "$work/$name.log"; failed=1

@@ -21,6 +21,19 @@ if(VANTREL_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Each fuzz target writes its link map, and a check after the link fails the build when any
+# object of this build folder linked into it has code without coverage counters or sanitizer
+# checks (a library added without the flags above).
+function(vantrel_check_fuzz_instrumentation target)
+  target_link_options(${target} PRIVATE -Wl,-Map=$<TARGET_FILE:${target}>.map)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/check-instrumentation.sh $<TARGET_FILE:${target}>.map ${CMAKE_NM}
+            ${CMAKE_BINARY_DIR}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    VERBATIM)
+endfunction()
+
+
 # The release build gives every function and datum its own section and lets the linker drop
 # what nothing reaches: a smaller game binary, and fewer of its pages resident while it runs.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")

@@ -1,8 +1,11 @@
 #include "FileHttp.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -50,6 +53,15 @@ bool matches(std::string_view tags, const std::string& etag) {
 
 }  // namespace
 
+OpenedFile::~OpenedFile() { ::close(_fd); }
+
+long OpenedFile::read(char* into, std::size_t size) {
+    for (;;) {
+        ssize_t n = ::read(_fd, into, size);
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    }
+}
+
 ServedFolder::ServedFolder(std::string_view prefix, fs::path folder) : _prefix(prefix) {
     if (folder.empty()) return;
     std::error_code ec;
@@ -89,17 +101,23 @@ HttpAnswer ServedFolder::answer(const HttpRequestView& request) const {
     std::error_code ec;
     fs::path file = fs::canonical(_folder / name, ec);
     // A link is followed only to a file of this very folder.
-    if (ec || file.parent_path() != _folder || !fs::is_regular_file(file, ec)) return plain(404, "not found\n", "no such file");
-    std::uint64_t size = fs::file_size(file, ec);
-    auto written = fs::last_write_time(file, ec);
-    if (ec) return plain(404, "not found\n", "unreadable");
+    if (ec || file.parent_path() != _folder) return plain(404, "not found\n", "no such file");
+    // Opened without waiting (a FIFO put in the folder does not hold the thread) and checked
+    // to be a regular file once open.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return plain(404, "not found\n", "unreadable");
+    auto opened = std::make_shared<OpenedFile>(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return plain(404, "not found\n", "no such file");
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > kLargestFile) return plain(404, "not found\n", "file too large to serve");
+    const auto writtenNs = static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                           static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
 
     HttpAnswer a;
     a.status = 200;
     a.contentType = contentTypeOf(name);
-    a.etag = fmt::format("\"{:x}-{:x}\"", size,
-                         static_cast<std::uint64_t>(written.time_since_epoch().count()));
+    a.etag = fmt::format("\"{:x}-{:x}\"", size, writtenNs);
     a.contentLength = size;
     if (!request.ifNoneMatch.empty() && matches(request.ifNoneMatch, a.etag)) {
         a.status = 304;
@@ -112,10 +130,7 @@ HttpAnswer ServedFolder::answer(const HttpRequestView& request) const {
         a.sendBody = false;
         return a;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(size, '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return plain(404, "not found\n", "read failed");
-    a.body = std::move(bytes);
+    a.file = std::move(opened);
     return a;
 }
 

@@ -5,12 +5,14 @@
 // percent-encoding at all (so no encoded slashes), no hidden files, and no symbolic link
 // whose target lies outside the folder. Answers carry Content-Length and an ETag made of the
 // file's size and write time; If-None-Match with that tag answers 304. Ranges are not
-// offered: a Range header is ignored and the whole file is sent.
+// offered: a Range header is ignored and the whole file is sent. A file's bytes are not read
+// into the answer: it carries the opened file, which the sender reads a piece at a time.
 //
 // Free of the network library: WsServer.cpp hands a request over and writes the answer.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,12 +24,28 @@ struct HttpRequestView {
     std::string_view ifNoneMatch;
 };
 
+// A served file, opened when the request was answered (so a file replaced meanwhile is sent
+// whole, old or new). Read from the start, a piece at a time.
+class OpenedFile {
+public:
+    explicit OpenedFile(int fd) : _fd(fd) {}
+    ~OpenedFile();
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    // Up to `size` next bytes; 0 at the end, -1 on a read error.
+    long read(char* into, std::size_t size);
+
+private:
+    int _fd;
+};
+
 struct HttpAnswer {
     int status = 404;
     std::string contentType = "text/plain";
     std::string etag;                           // empty: none sent
-    std::string body;
-    std::uint64_t contentLength = 0;            // of the body, or of the file for HEAD and 304
+    std::string body;                           // of a short answer (errors); files come in `file`
+    std::shared_ptr<OpenedFile> file;           // a GET of a file: its contentLength bytes
+    std::uint64_t contentLength = 0;            // of the body or file, or of the file for HEAD and 304
     bool sendBody = true;                       // false for HEAD and 304
     std::string allow;                          // with 405
     std::string note;                           // for the log line

@@ -44,7 +44,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr auto kFileSendTimeout = std::chrono::seconds(120);
+constexpr std::size_t kFilePiece = 64 * 1024;
 constexpr int kLoggedProblemsPerConnection = 10;
 constexpr std::size_t kKeptReadBuffer = 64 * 1024;
 const char* const kPath = "/prod/";
@@ -221,7 +221,16 @@ private:
         beast::get_lowest_layer(_ws).expires_never();
         auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
         timeouts.handshake_timeout = _server.options.handshakeTimeout;
+        // A client the server hears nothing from for a ping interval is pinged; one still
+        // silent an interval later (no answer to the ping) is closed.
+        timeouts.idle_timeout = 2 * _server.options.pingInterval;
+        timeouts.keep_alive_pings = true;
         _ws.set_option(timeouts);
+        // The answers to the server's pings show a client is there, not that it is in use; what
+        // it sends of its own (frames, its own pings) does.
+        _ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::ping) heard();
+        });
         _ws.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "vantrel-server"); }));
         _ws.read_message_max(_server.options.maxFrameBytes);
@@ -248,7 +257,9 @@ private:
                           });
     }
 
-    // A plain GET of a served file; the connection closes after the answer.
+    // A plain GET of a served file; the connection closes after the answer. A file goes out a
+    // piece at a time from the opened file, so a connection holds one piece, never the file;
+    // a client that takes nothing for the write time-out is closed.
     void answerFile(const ServedFolder& folder) {
         auto& req = _parser->get();
         auto view = [](auto s) { return std::string_view(s.data(), s.size()); };
@@ -262,15 +273,59 @@ private:
         if (!a.etag.empty()) res->set(http::field::etag, a.etag);
         if (!a.allow.empty()) res->set(http::field::allow, a.allow);
         res->keep_alive(false);
-        if (a.sendBody) res->body() = std::move(a.body);
+        if (a.sendBody && !a.file) res->body() = std::move(a.body);
         if (a.status != 304) res->content_length(a.contentLength);
-        // A file takes longer to send than a handshake answer.
-        beast::get_lowest_layer(_ws).expires_after(kFileSendTimeout);
-        http::async_write(_ws.next_layer(), *res,
-                          [self = this->shared_from_this(), res](beast::error_code, std::size_t) {
-                              beast::error_code ignored;
-                              beast::get_lowest_layer(self->_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
-                          });
+        beast::get_lowest_layer(_ws).expires_after(_server.options.fileWriteTimeout);
+        std::shared_ptr<FileSend> send;
+        if (a.sendBody && a.file) send = std::make_shared<FileSend>(std::move(a.file), a.contentLength);
+        auto serializer = std::make_shared<http::response_serializer<http::string_body>>(*res);
+        auto done = [self = this->shared_from_this(), res, serializer, send](beast::error_code ec, std::size_t) {
+            if (ec) return self->endFile(ec, "answer head");
+            if (send) return self->sendFilePiece(send);
+            self->endFile({}, "");
+        };
+        // With a file, only the head is written here (its body is the file, sent after it).
+        if (send) http::async_write_header(_ws.next_layer(), *serializer, std::move(done));
+        else http::async_write(_ws.next_layer(), *serializer, std::move(done));
+    }
+
+    // The file of an answer and the piece of it on its way.
+    struct FileSend {
+        FileSend(std::shared_ptr<OpenedFile> f, std::uint64_t length) : file(std::move(f)), left(length) {}
+        std::shared_ptr<OpenedFile> file;
+        std::uint64_t left;  // bytes of the file not yet read
+        std::array<char, kFilePiece> piece{};
+        std::size_t have = 0, sent = 0;
+    };
+
+    void sendFilePiece(const std::shared_ptr<FileSend>& s) {
+        if (s->sent == s->have) {
+            if (s->left == 0) return endFile({}, "");
+            long n = s->file->read(s->piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(s->left, kFilePiece)));
+            // The file shrank or failed under us: the client sees a body shorter than announced.
+            if (n <= 0) return endFile(asio::error::make_error_code(asio::error::eof), "file read");
+            s->have = static_cast<std::size_t>(n);
+            s->sent = 0;
+            s->left -= s->have;
+        }
+        // The time-out runs again for every write that moves bytes: it ends writers that make no
+        // progress, not slow ones.
+        beast::get_lowest_layer(_ws).expires_after(_server.options.fileWriteTimeout);
+        _ws.next_layer().async_write_some(asio::buffer(s->piece.data() + s->sent, s->have - s->sent),
+                                          [self = this->shared_from_this(), s](beast::error_code ec, std::size_t n) {
+                                              if (ec) return self->endFile(ec, "file");
+                                              s->sent += n;
+                                              self->sendFilePiece(s);
+                                          });
+    }
+
+    void endFile(beast::error_code ec, const char* what) {
+        if (ec == beast::error::timeout)
+            spdlog::info("{}: {} not taken for {} ms, closed", tag(), what, _server.options.fileWriteTimeout.count());
+        else if (ec && ec != asio::error::operation_aborted)
+            spdlog::info("{}: {} not sent ({})", tag(), what, ec.message());
+        beast::error_code ignored;
+        beast::get_lowest_layer(_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
     }
 
     // The dashboard's page and queries; the site logs them itself (never the query string).
@@ -279,7 +334,8 @@ private:
         if (!_server.options.admin) return refuseHttp(http::status::not_found, "not found\n");
         admin::AdminRequest request{std::string(req.method_string()), std::string(req.target()),
                                     std::string(req[http::field::authorization])};
-        beast::get_lowest_layer(_ws).expires_after(kFileSendTimeout);
+        // The query and the answer's sending together: a day of events may take seconds to count.
+        beast::get_lowest_layer(_ws).expires_after(std::chrono::seconds(120));
         unsigned version = req.version();
         _server.options.admin->answer(std::move(request), [self = this->shared_from_this(), version](admin::AdminAnswer a) {
             asio::post(self->_ws.get_executor(), [self, version, a = std::move(a)]() mutable {
@@ -312,7 +368,30 @@ private:
         ++_server.connections;
         spdlog::debug("{}: open", tag());
         if (_closing) return requestClose(websocket::close_code::going_away);
+        heard();
+        watchSilence(_server.options.silentClientTimeout);
         readNext();
+    }
+
+    // --- silent clients ---
+
+    void heard() { _lastHeard = std::chrono::steady_clock::now(); }
+
+    // Closes the client once it has sent nothing of its own for the silence bound. A
+    // connection that is not reading (waiting for the store or for the client to take its
+    // answers) is busy, not silent.
+    void watchSilence(std::chrono::steady_clock::duration wait) {
+        _silence.expires_after(wait);
+        _silence.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (ec || self->_closing || self->_readFailed || self->_closeSent) return;
+            const auto bound = self->_server.options.silentClientTimeout;
+            if (!self->_reading) self->heard();
+            const auto quiet = std::chrono::steady_clock::now() - self->_lastHeard;
+            if (quiet < bound) return self->watchSilence(bound - quiet);
+            spdlog::info("{}: sent nothing for {} ms, closed", self->tag(), bound.count());
+            self->_closing = true;
+            self->requestClose(websocket::close_code::policy_error);
+        });
     }
 
     // --- reading frames ---
@@ -333,6 +412,7 @@ private:
     void onRead(beast::error_code ec) {
         _reading = false;
         if (ec) return onReadError(ec);
+        heard();
         if (!_ws.got_text()) {
             _buffer.consume(_buffer.size());
             spdlog::warn("{}: binary frame, closing (unsupported data)", tag());
@@ -355,12 +435,13 @@ private:
 
     void onReadError(beast::error_code ec) {
         _readFailed = true;
+        _silence.cancel();
         if (ec == websocket::error::closed) {
             spdlog::debug("{}: closed by the client", tag());
         } else if (ec == websocket::error::message_too_big) {
             spdlog::warn("{}: frame over {} bytes, closed (message too big)", tag(), _server.options.maxFrameBytes);
         } else if (ec == beast::error::timeout) {
-            spdlog::info("{}: silent too long, closed", tag());
+            spdlog::info("{}: no answer to a ping, closed", tag());
         } else if (ec == asio::error::operation_aborted) {
             spdlog::debug("{}: read cancelled", tag());
         } else if (ec == websocket::condition::protocol_violation) {
@@ -495,6 +576,7 @@ private:
 
     void goAway() {
         _closing = true;
+        _silence.cancel();
         if (_pending) {
             // The store is still open while the server stops: the held record goes in over the bound.
             Pending p = std::move(*_pending);
@@ -543,6 +625,8 @@ private:
     std::shared_ptr<CommitMailbox> _mailbox = std::make_shared<CommitMailbox>();
     std::shared_ptr<Connection> _keepAlive;
     std::optional<websocket::close_code> _closeCode;
+    asio::steady_timer _silence{_ws.get_executor()};
+    std::chrono::steady_clock::time_point _lastHeard;
     int _problems = 0;
     bool _open = false, _reading = false, _writing = false, _pausedForWrites = false;
     bool _readFailed = false, _writeFailed = false, _closing = false, _closeSent = false;

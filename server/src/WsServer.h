@@ -28,7 +28,16 @@ struct ServerOptions {
     std::size_t maxConnectionsPerAddress = 256;
     // Time from the TCP accept to a finished WebSocket handshake (TLS included).
     std::chrono::milliseconds handshakeTimeout{5000};
+    // A served file's writer that gets no byte out for this long is closed.
+    std::chrono::milliseconds fileWriteTimeout{30000};
     std::size_t maxFrameBytes = 1 << 20;
+    // An open client the server has heard nothing from (not even a pong) for this long is
+    // pinged, and closed when a second such stretch passes without an answer.
+    std::chrono::milliseconds pingInterval{30000};
+    // An open client that sends no frame and no ping of its own for this long is closed. The
+    // game sends its session check at once and then events as it is played, and its client
+    // pings every minute when idle (WebSocketClient), so it never comes near this.
+    std::chrono::milliseconds silentClientTimeout{10 * 60 * 1000};
     std::size_t writeQueueLimit = 64;  // answers waiting on one connection before it stops reading
     std::string audioDir;              // served under /audio/ by plain HTTP GET; empty: nothing
     std::string videoDir;              // served under /video/ the same way

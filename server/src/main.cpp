@@ -194,6 +194,18 @@ int main(int argc, char** argv) {
     app.add_option("--handshake-timeout-ms", handshakeMs, "Time a new connection has to finish its WebSocket handshake")
         ->capture_default_str()
         ->check(CLI::Range(1, 600 * 1000));
+    int fileWriteMs = static_cast<int>(options.fileWriteTimeout.count());
+    app.add_option("--file-write-timeout-ms", fileWriteMs, "Time a served file's client may take no bytes before it is closed")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600 * 1000));
+    int pingMs = static_cast<int>(options.pingInterval.count());
+    app.add_option("--ping-interval-ms", pingMs, "Time without a word from a client before it is pinged")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600 * 1000));
+    int silentMs = static_cast<int>(options.silentClientTimeout.count());
+    app.add_option("--silent-client-timeout-ms", silentMs, "Time a client may send nothing of its own before it is closed")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 24 * 3600 * 1000));
     app.add_option("--batch-delay-ms", batchDelayMs, "Longest wait of a record before its batch is written")
         ->capture_default_str()
         ->check(CLI::Range(0, 3600 * 1000));
@@ -254,6 +266,9 @@ int main(int argc, char** argv) {
     options.handleSignals = true;
     storeOptions.path = db;
     storeOptions.maxDelay = std::chrono::milliseconds(batchDelayMs);
+    options.fileWriteTimeout = std::chrono::milliseconds(fileWriteMs);
+    options.pingInterval = std::chrono::milliseconds(pingMs);
+    options.silentClientTimeout = std::chrono::milliseconds(silentMs);
     options.handshakeTimeout = std::chrono::milliseconds(handshakeMs);
     return serve(options, gameData, storeOptions, metricsAt, adminTokenFile);
 }

@@ -3,6 +3,7 @@
 #include "audio/RemoteAudioLoader.h"
 #include "core/Game.h"
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/OggPages.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/HttpDownload.h"
@@ -19,7 +20,12 @@ struct Loaded {
     bool done = false;
 };
 
+// Downloads and cache files are held to the same limit.
+constexpr std::size_t kMaxClipBytes = DownloadLimits{}.maxBytes;
+
 std::shared_ptr<AudioClip> decodeClip(const std::string& bytes, const std::string& name, std::string& error) {
+    // The first pages of a file cut short decode and play; only a whole file is a clip.
+    if (bytes.compare(0, 4, "OggS") == 0 && !OggPages::complete(bytes, &error)) return nullptr;
     if (auto clip = AudioClip::streamed(bytes, name)) return clip;  // a music track stays compressed
     DecodedAudio decoded;
     if (!AudioDecoder::decode(bytes, decoded, error)) return nullptr;
@@ -58,8 +64,9 @@ void AudioLoadAssistant::loadClipCache(const std::string& filename, const std::s
         *this,
         [filename, url](const std::atomic<bool>&) {
             Loaded out;
-            auto bytes = FileSystem::readFile(filename);
-            if (!bytes) out.error = "unreadable";
+            std::string error;
+            auto bytes = FileSystem::readFile(filename, kMaxClipBytes, &error);
+            if (!bytes) out.error = "unreadable: " + error;
             else out.clip = decodeClip(*bytes, url, out.error);
             return out;
         },
@@ -82,7 +89,9 @@ void AudioLoadAssistant::loadClipURL(const std::string& url, bool diskCache) {
         *this,
         [from, url, file](const std::atomic<bool>& cancel) {
             Loaded out;
-            DownloadResult got = HttpDownload::fetch(from, {}, &cancel);
+            DownloadLimits limits;
+            limits.maxBytes = kMaxClipBytes;
+            DownloadResult got = HttpDownload::fetch(from, limits, &cancel);
             if (!got.ok) {
                 out.error = got.error;
                 return out;

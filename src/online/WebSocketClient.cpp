@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -67,7 +68,7 @@ public:
     using TlsContext = std::function<ssl::context*()>;
 
     Session(net::io_context& ioc, TlsContext tls, Url url)
-        : _resolver(ioc), _tcp(ioc), _tlsContext(std::move(tls)), _url(std::move(url)) {}
+        : _resolver(ioc), _tcp(ioc), _keepAlive(ioc), _tlsContext(std::move(tls)), _url(std::move(url)) {}
 
     void start() override {
         auto self = shared();
@@ -93,7 +94,7 @@ public:
             layer.close();
             return;
         }
-        if (!_writing) closeNow();
+        if (!_writing && !_pinging) closeNow();
     }
 
 private:
@@ -152,6 +153,7 @@ private:
             if (self->_closing) return self->closeNow();
             if (self->listeners.onOpen) self->listeners.onOpen();
             self->readSome();
+            self->keepAlive();
             if (!self->_outbox.empty() && !self->_writing) self->writeNext();
         });
     }
@@ -178,6 +180,27 @@ private:
         });
     }
 
+    // A ping every interval: a server drops clients that send nothing of their own for long,
+    // and a player may leave the game untouched for hours.
+    void keepAlive() {
+        _keepAlive.expires_after(WebSocketClient::keepAliveInterval());
+        auto self = shared();
+        _keepAlive.async_wait([self](beast::error_code ec) {
+            if (ec || self->_finished || self->_closing) return;
+            // One control frame at a time: a close asked for meanwhile waits for the ping.
+            self->_pinging = true;
+            self->_ws->async_ping({}, [self](beast::error_code pingEc) {
+                self->_pinging = false;
+                if (pingEc) return self->fail(pingEc, "ping");
+                if (self->_closing) {
+                    if (!self->_writing) self->closeNow();
+                    return;
+                }
+                self->keepAlive();
+            });
+        });
+    }
+
     void writeNext() {
         _writing = true;
         _ws->text(true);
@@ -187,11 +210,12 @@ private:
             if (ec) return self->fail(ec, "write");
             self->_outbox.pop_front();
             if (!self->_outbox.empty()) self->writeNext();
-            else if (self->_closing) self->closeNow();
+            else if (self->_closing && !self->_pinging) self->closeNow();
         });
     }
 
     void closeNow() {
+        _keepAlive.cancel();
         auto self = shared();
         _ws->async_close(websocket::close_code::normal, [self](beast::error_code ec) {
             if (ec) self->fail(ec, "close");
@@ -201,12 +225,13 @@ private:
 
     tcp::resolver _resolver;
     beast::tcp_stream _tcp;                       // until connected
+    net::steady_timer _keepAlive;
     std::optional<websocket::stream<Stream>> _ws;  // from then on
     TlsContext _tlsContext;
     Url _url;
     beast::flat_buffer _buffer;
     std::deque<std::string> _outbox;
-    bool _open = false, _writing = false, _closing = false, _oversize = false;
+    bool _open = false, _writing = false, _closing = false, _oversize = false, _pinging = false;
 };
 
 class BeastClient : public WebSocketClient {
@@ -292,6 +317,11 @@ private:
 };
 
 }  // namespace
+
+std::chrono::milliseconds& WebSocketClient::keepAliveInterval() {
+    static std::chrono::milliseconds interval{kKeepAliveInterval};
+    return interval;
+}
 
 std::unique_ptr<WebSocketClient> WebSocketClient::create(const Url& url, const TlsOptions& tls) {
     return std::make_unique<BeastClient>(url, tls);

@@ -3,6 +3,7 @@
 // events raised on the client's own thread. The implementation (Boost.Beast) stays in
 // WebSocketClient.cpp so that no other file pays for its headers.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,11 @@ public:
     virtual void close() = 0;
 
     static std::unique_ptr<WebSocketClient> create(const Url& url, const TlsOptions& tls);
+
+    // An open connection sends a ping this often, so that a server which closes silent clients
+    // keeps a game the player leaves idle. Tests shorten it; it applies to sessions opened after.
+    static constexpr std::chrono::milliseconds kKeepAliveInterval{60000};
+    static std::chrono::milliseconds& keepAliveInterval();
 };
 
 }  // namespace vantrel

@@ -79,6 +79,11 @@ std::optional<Value> SaveFile::decode(const std::string& text, const std::string
     }
     const Value& file = *parsed;
     if (!file.is_object() || !file.contains("v") || !file.contains("s") || !file.contains("d")) return std::nullopt;
+    // A version this build does not write is a file it cannot vouch for: refused like a damaged
+    // one. The present version's signature covers only "d" (its files must keep loading), so the
+    // version is held to by this check rather than by the digest.
+    const Value& v = file["v"];
+    if (!v.is_number_integer() || v.get<int64_t>() != Version) return std::nullopt;
     const Value& d = file["d"];
     const Value& s = file["s"];
     if (!d.is_string() || !s.is_string()) return std::nullopt;

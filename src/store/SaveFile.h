@@ -19,7 +19,8 @@ public:
     // The compact file text around the JSON text of a data document, taken as it is.
     static std::string wrap(const std::string& documentJson);
     // The data document of a file's text, or nothing when the text is not JSON (logged as an
-    // error with the parser's message), lacks a wrapper member, has a wrong signature, or its
+    // error with the parser's message), lacks a wrapper member, has a "v" other than Version
+    // (the whole number 1), has a wrong signature, or its
     // data is not a Base64 JSON object (not logged). `source` names the file in the log line.
     static std::optional<Value> decode(const std::string& text, const std::string& source = "");
     // MD5 hex of `data` followed by the salt.

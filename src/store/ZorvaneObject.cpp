@@ -1,5 +1,11 @@
 #include "store/ZorvaneObject.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "engine/platform/Application.h"
@@ -36,6 +42,22 @@ bool firstRefusal(const std::string& className, const std::string& id) {
 }
 }  // namespace
 
+void ZorvaneObject::removeStaleTemporaries(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path file(path);
+    const std::string prefix = "." + file.filename().string() + ".tmp";
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // Named ".<file>.tmp<pid>_<n>": one of a process that still runs may be mid-write.
+        const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str() + prefix.size(), nullptr, 10));
+        if (pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code ignored;
+        if (std::filesystem::remove(entry.path(), ignored))
+            Debug::log("Removed the unfinished save " + name + " of an earlier run");
+    }
+}
+
 std::string ZorvaneObject::filePath() const {
     return Application::persistentDataPath() + "/" + _className + "/" + _id + ".json";
 }
@@ -47,10 +69,16 @@ bool ZorvaneObject::load() {
         return false;
     }
     const std::string path = filePath();
-    if (!FileSystem::exists(path)) return false;
-    auto text = FileSystem::readFile(path);
-    if (!text) return false;
-    return loadText(*text);
+    removeStaleTemporaries(path);
+    FileSystem::ReadResult file = FileSystem::read(path, kMaxFileBytes);
+    if (file.status == FileSystem::ReadResult::Status::Missing) return false;
+    if (!file.ok()) {
+        _keepUnreadableFile = true;
+        Debug::logError("Save file " + _className + "/" + _id + ".json cannot be read (" + file.error +
+                        "); it is kept as it is and this session's progress is not saved");
+        return false;
+    }
+    return loadText(file.bytes);
 }
 
 bool ZorvaneObject::loadText(const std::string& text) {
@@ -124,6 +152,10 @@ bool ZorvaneObject::writeToFile() {
     _dirty = false;
     std::string error;
     const std::string& data = Application::persistentDataPath();
+    if (_keepUnreadableFile) {
+        _dirty = true;  // said once, when the record was opened
+        return false;
+    }
     if (!IsSafeId(_id)) {
         _dirty = true;  // nothing is lost in memory; said once, when the record was opened
         if (firstRefusal(_className, _id)) Debug::logError("Cannot write record " + _className + ": its id cannot name a file");

@@ -14,7 +14,9 @@ namespace vantrel {
 class ZorvaneObject {
 public:
     // Opens the object: loads its file, or starts empty (and clean) when the file is missing,
-    // unreadable, unsigned or damaged. The old file stays until the object is next written.
+    // unsigned or damaged; the old file stays until the object is next written. A file that is
+    // there but cannot be read (no permission, not a regular file, over kMaxFileBytes) may still
+    // hold the player's progress: it is never written over, and the object plays on unsaved.
     ZorvaneObject(std::string className, std::string objectId);
     // The text of a save file, handed in instead of read from disk (tools, the fuzz target).
     struct SavedText {
@@ -58,9 +60,15 @@ public:
     // Whether an id can name a file inside its class folder: 1 to 64 characters, not "." or
     // "..", no "/", "\" or control characters. A refused id is logged once per process.
     static bool IsSafeId(const std::string& id);
+    // Far above any real record (a few kilobytes); a larger file is refused unread.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+    // Whether the file could not be read and is therefore left alone by writeToFile().
+    bool keepsUnreadableFile() const { return _keepUnreadableFile; }
 
 private:
     bool load();
+    // Temporary files of writes to `path` that a killed process left behind.
+    static void removeStaleTemporaries(const std::string& path);
     bool loadText(const std::string& text);
     void fill(Value document);
     void startEmpty();
@@ -69,6 +77,7 @@ private:
     std::string _id;
     std::vector<std::pair<std::string, std::unique_ptr<ZorvaneRowSet>>> _rowSets;
     bool _dirty = false;
+    bool _keepUnreadableFile = false;
 };
 
 }  // namespace vantrel

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -40,6 +42,10 @@ protected:
         fs::copy_file(asset("audio/music2.ogg"), served + "/track.ogg");
         fs::copy_file(asset("audio/coin8.wav"), served + "/effect.wav");
         std::ofstream(served + "/notes.txt") << "these are notes, not a sound\n";
+        // Served whole by the server, but only the first part of a sound: what a body cut short
+        // with no stated length gives.
+        const std::string track = *FileSystem::readFile(served + "/track.ogg");
+        std::ofstream(served + "/cut.ogg", std::ios::binary) << track.substr(0, track.size() * 6 / 10);
         server = std::make_unique<ServerProcess>(
             std::vector<std::string>{"--db", serverDir.path() + "/server.db", "--audio-dir", served},
             serverDir.path() + "/server.log");
@@ -136,7 +142,7 @@ namespace {
 struct AgeCase {
     const char* name;
     int ageHours;
-    bool damaged;       // the cached bytes are no sound
+    enum class Kept { Effect, NoSound, CutShort, Fifo, Sparse8GiB } kept;  // what the cache file is
     bool downloads;
 };
 void PrintTo(const AgeCase& c, std::ostream* os) { *os << c.name; }
@@ -151,9 +157,20 @@ TEST_P(CacheAge, AFreshFileIsReadFromDiskAnOldOrDamagedOneIsDownloadedAgain) {
     fs::create_directories(dataDir.path() + "/audioCache");
     std::string file = dataDir.path() + "/audioCache/" + Helpers::MD5(url);
     // The cached copy differs from the served one, so the clip tells where it came from.
-    if (c.damaged) std::ofstream(file, std::ios::binary) << "OggS" << std::string(300, '\x01');
-    else fs::copy_file(served + "/effect.wav", file);
-    setAge(file, std::chrono::hours(c.ageHours));
+    using Kept = AgeCase::Kept;
+    const std::string track = *FileSystem::readFile(served + "/track.ogg");
+    switch (c.kept) {
+        case Kept::Effect: fs::copy_file(served + "/effect.wav", file); break;
+        case Kept::NoSound: std::ofstream(file, std::ios::binary) << "OggS" << std::string(300, '\x01'); break;
+        // The first part of a download cut short: its pages decode and play, but it is not whole.
+        case Kept::CutShort: std::ofstream(file, std::ios::binary) << track.substr(0, track.size() * 6 / 10); break;
+        case Kept::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
+        case Kept::Sparse8GiB:
+            std::ofstream(file, std::ios::binary) << track;
+            fs::resize_file(file, std::uintmax_t{8} << 30);
+            break;
+    }
+    if (c.kept != Kept::Fifo) setAge(file, std::chrono::hours(c.ageHours));
 
     Calls calls;
     load(calls, url);
@@ -172,9 +189,12 @@ TEST_P(CacheAge, AFreshFileIsReadFromDiskAnOldOrDamagedOneIsDownloadedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, CacheAge,
-                         ::testing::Values(AgeCase{"sixDaysOld", 6 * 24, false, false},
-                                           AgeCase{"eightDaysOld", 8 * 24, false, true},
-                                           AgeCase{"freshButDamaged", 0, true, true}),
+                         ::testing::Values(AgeCase{"sixDaysOld", 6 * 24, AgeCase::Kept::Effect, false},
+                                           AgeCase{"eightDaysOld", 8 * 24, AgeCase::Kept::Effect, true},
+                                           AgeCase{"freshButDamaged", 0, AgeCase::Kept::NoSound, true},
+                                           AgeCase{"freshButCutShort", 0, AgeCase::Kept::CutShort, true},
+                                           AgeCase{"aFifo", 0, AgeCase::Kept::Fifo, true},
+                                           AgeCase{"sparse8GiB", 0, AgeCase::Kept::Sparse8GiB, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -226,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, FailedLoads,
     ::testing::Values(FailCase{"notFound", "{base}/audio/missing.ogg", true},
                       FailCase{"notASound", "{base}/audio/notes.txt", true},
+                      FailCase{"cutShort", "{base}/audio/cut.ogg", true},
                       FailCase{"overSixteenMiB", "{base}/audio/huge.ogg", true},
                       FailCase{"refusedName", "{base}/audio/..%2Fserver.db", true},
                       FailCase{"nobodyListens", "http://127.0.0.1:1/audio/track.ogg", true},

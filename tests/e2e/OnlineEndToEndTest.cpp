@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "gamedata/TypeDataLoader.h"
 #include "online/Gateway.h"
 #include "online/OnlineBoot.h"
+#include "online/WebSocketClient.h"
 #include "server/ServerProcess.h"
 #include "store/User.h"
 #include "support/TestSupport.h"
@@ -163,6 +165,35 @@ TEST_F(OnlineEndToEnd, KilledServerMakesTheGatewayFailAtTheTenthCloseWhileTheGam
     seconds(30);
     EXPECT_GE(Time::time(), t + 29.9);
     EXPECT_EQ(Gateway::Status(), ConnectionStatus::Failed);
+}
+
+// A server that closes clients which send nothing of their own keeps the game through a long
+// idle stretch: its client pings. The same client without its pings is closed, so the bound is
+// in force.
+TEST_F(OnlineEndToEnd, AnIdleGameStaysConnectedToAServerThatClosesSilentClients) {
+    startServer(shipped, {"--ping-interval-ms", "300", "--silent-client-timeout-ms", "1200"});
+    const auto kept = WebSocketClient::keepAliveInterval();
+    WebSocketClient::keepAliveInterval() = std::chrono::milliseconds(250);
+    bootGame();
+    ASSERT_TRUE(frameUntil([] { return Game::Ready() && Gateway::Status() == ConnectionStatus::Connected; }));
+    // Four silence bounds of wall-clock time with nothing sent by the game.
+    const auto begin = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - begin < std::chrono::milliseconds(4800)) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(Gateway::Status(), ConnectionStatus::Connected);
+    EXPECT_EQ(Gateway::Failures(), 0);
+    EXPECT_EQ(server->log().find("sent nothing for"), std::string::npos);
+
+    WebSocketClient::keepAliveInterval() = std::chrono::hours(1);
+    auto silent = WebSocketClient::create(*Url::parse("ws://127.0.0.1:" + std::to_string(server->port()) + "/prod/"), {});
+    std::atomic<bool> opened{false}, closed{false};
+    silent->connect({[&] { opened = true; }, nullptr, nullptr, [&] { closed = true; }});
+    EXPECT_TRUE(frameUntil([&] { return closed.load(); }, 20.0));
+    EXPECT_TRUE(opened);
+    EXPECT_NE(server->log().find("sent nothing for 1200 ms, closed"), std::string::npos);
+    WebSocketClient::keepAliveInterval() = kept;
 }
 
 TEST_F(OnlineEndToEnd, SecureGatewayTrustsOnlyAVerifiedCertificateForItsHost) {

@@ -136,6 +136,22 @@ TEST(HttpDownload, RefusesBodiesOverTheSizeLimit) {
     }
 }
 
+// Only a body of the announced length is a download: one cut short (the connection closed
+// early) or cut in the middle of a chunk is not, so nothing of it can be kept.
+TEST(HttpDownload, ABodyShorterThanAnnouncedIsNoDownload) {
+    const std::string cut[] = {
+        "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + std::string(500, 'x'),
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n100\r\n" + std::string(100, 'x'),
+    };
+    for (const std::string& answer : cut) {
+        CannedServer server({answer});
+        DownloadResult got = HttpDownload::fetch(server.url("/clip.ogg"));
+        EXPECT_FALSE(got.ok) << answer.substr(0, 60);
+        EXPECT_TRUE(got.bytes.empty());
+        EXPECT_FALSE(got.error.empty());
+    }
+}
+
 namespace {
 
 // Runs in a fresh process (the threadsafe death-test style re-executes this binary), so no

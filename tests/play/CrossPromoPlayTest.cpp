@@ -53,7 +53,7 @@ TEST(CrossPromoPlay, TheSettingsCardShowsAnotherGamesVideo) {
     for (const auto& [game, url] : clipOf) {
         std::string cache = DownloadCache::fileFor(data.path() + "/videoCache/", url);
         std::filesystem::create_directories(std::filesystem::path(cache).parent_path());
-        std::ofstream(cache, std::ios::binary) << tinyVideo(30);
+        std::ofstream(cache, std::ios::binary) << tinyVideo();
     }
 
     // A first start in a zone without the privacy prompt, the tutorial marked as seen.

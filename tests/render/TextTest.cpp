@@ -39,6 +39,8 @@ TEST(TextMarkupTest, TagsNestAndBadTagsShowAsText) {
         {"a < b > c", "[a < b > c]"},
         {"<i>slanted</i>", "[slanted]"},
         {"caf\xC3\xA9 <b>\xE2\x82\xAC</b>", "[café ][b:€]"},
+        // Nested percentages stay within the sizes a tag may name (10000 at most).
+        {"<size=9000><size=900%>x</size></size>", "[s10000:x]"},
     };
     for (const Case& c : cases) EXPECT_EQ(describe(TextMarkup::parse(c.in, FontStyle::Normal, 10)), c.runs) << c.in;
     EXPECT_EQ(describe(TextMarkup::parse("<b>x</b>", FontStyle::Normal, 10, false)), "[<b>x</b>]");

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "FileHttp.h"
 #include "ServerProcess.h"
@@ -46,6 +48,15 @@ protected:
     std::string clip = std::string("\x1a\x45\xdf\xa3") + std::string(7000, '\x11');
 };
 
+// What an answer sends: its short body, or its file read to the end.
+std::string sent(const server::HttpAnswer& a) {
+    if (!a.file) return a.body;
+    std::string out;
+    char piece[4096];
+    for (long n; (n = a.file->read(piece, sizeof piece)) > 0;) out.append(piece, static_cast<std::size_t>(n));
+    return out;
+}
+
 struct NameCase {
     const char* target;
     int status;
@@ -67,7 +78,7 @@ TEST_F(AudioFolder, OnlyPlainNamesInsideTheFolderAreServed) {
         SCOPED_TRACE(c.target);
         auto answer = files.answer({"GET", c.target, ""});
         EXPECT_EQ(answer.status, c.status);
-        if (c.status == 200) EXPECT_EQ(answer.body, body);
+        if (c.status == 200) EXPECT_EQ(sent(answer), body);
         else EXPECT_EQ(answer.body.find("secret"), std::string::npos);
     }
     EXPECT_EQ(ServedFolder(ServedFolder::kAudioPrefix, "").answer({"GET", "/audio/a.ogg", ""}).status, 404)
@@ -80,7 +91,7 @@ TEST_F(AudioFolder, TheVideoFolderServesOnlyItsOwnPlainNames) {
     ServedFolder files(ServedFolder::kVideoPrefix, videos);
     auto promo = files.answer({"GET", "/video/promo.webm", ""});
     ASSERT_EQ(promo.status, 200);
-    EXPECT_EQ(promo.body, clip);
+    EXPECT_EQ(sent(promo), clip);
     EXPECT_EQ(promo.contentType, "video/webm");
     EXPECT_FALSE(files.handles("/audio/a.ogg"));
     const NameCase cases[] = {
@@ -223,6 +234,72 @@ TEST_F(AudioFolder, TheServerAnswersFilesAndSurvivesHostileRequests) {
     EXPECT_EQ(statusOf(roundTrip(port, get("/audio/a.ogg"))), 200);
     EXPECT_EQ(WsTestClient::upgradeStatus(port, "/prod/"), 101);
     EXPECT_NE(server.log().find("GET /audio/a.ogg -> 200"), std::string::npos);
+    EXPECT_EQ(server.terminate(), 0);
+}
+
+}  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+// The server's resident memory, from its /proc status.
+long residentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Clients that ask for a large file and never read it: each holds a piece of it in the server,
+// not the file, and each is closed once it has taken nothing for the write time-out. A client
+// that reads gets the whole file.
+TEST_F(AudioFolder, FilesGoOutInPiecesAndWritersThatMakeNoProgressAreClosed) {
+    std::string large(std::size_t{32} << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>(i >> 12);
+    std::ofstream(videos + "/large.webm", std::ios::binary) << large;
+    ServerProcess server({"--db", dir.path() + "/server.db", "--video-dir", videos, "--file-write-timeout-ms", "500"},
+                         dir.path() + "/server.log");
+    const long before = residentMiB(server.pid());
+    ASSERT_GT(before, 0);
+
+    constexpr int kStalled = 8;
+    std::vector<int> stalled;
+    for (int i = 0; i < kStalled; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(server.port());
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const std::string request = get("/video/large.webm");
+        ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        stalled.push_back(fd);
+    }
+    auto waitForLog = [&](const std::string& what, int times) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (countOf(server.log(), what) < times && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return countOf(server.log(), what);
+    };
+    ASSERT_EQ(waitForLog("GET /video/large.webm -> 200", kStalled), kStalled);
+    // Eight answers of 32 MiB under way: the whole files would be 256 MiB.
+    EXPECT_LT(residentMiB(server.pid()) - before, 32);
+    EXPECT_EQ(waitForLog("not taken for 500 ms, closed", kStalled), kStalled);
+    for (int fd : stalled) ::close(fd);
+
+    std::string whole = roundTrip(server.port(), get("/video/large.webm"));
+    EXPECT_EQ(statusOf(whole), 200);
+    EXPECT_TRUE(bodyOf(whole) == large) << bodyOf(whole).size() << " bytes of " << large.size();
     EXPECT_EQ(server.terminate(), 0);
 }
 

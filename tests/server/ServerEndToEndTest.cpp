@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,35 @@ TEST_F(ServerEndToEnd, OneAddressHoldsAtMostItsShareOfConnections) {
     WsTestClient other(server->port(), {.source = "127.0.0.2"});
     EXPECT_EQ(ask(other, {{"route", "session"}, {"time", "v1"}, {"_callback", 0}})["match"], true);
     EXPECT_NE(server->log().find("refusing a socket from 127.0.0.1: its address holds its share"), std::string::npos);
+}
+
+// A client that does not answer pings is closed after two ping intervals; one that answers
+// them but sends nothing of its own is closed at the silence bound; one in use stays.
+TEST_F(ServerEndToEnd, IdleClientsArePingedAndThoseThatSendNothingAreClosed) {
+    start({"--ping-interval-ms", "500", "--silent-client-timeout-ms", "1500"});
+    auto countInLog = [&](const std::string& what) {
+        std::string log = server->log();
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    WsTestClient deaf(server->port());   // never reads, so never answers a ping
+    WsTestClient quiet(server->port());  // reads (answering pings) and sends nothing
+    WsTestClient busy(server->port());
+    auto quietEnd = std::async(std::launch::async, [&] { return quiet.read(20s); });
+    const auto begin = std::chrono::steady_clock::now();
+    int answered = 0;
+    while (std::chrono::steady_clock::now() - begin < 3s) {
+        answered += ask(busy, {{"route", "session"}, {"time", "v1"}, {"_callback", answered}})["match"] == true;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_GE(answered, 5);
+    EXPECT_EQ(quietEnd.get(), std::nullopt);
+    EXPECT_EQ(quiet.closeCode(), 1008);
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, 1400ms);
+    EXPECT_EQ(countInLog("sent nothing for 1500 ms, closed"), 1);
+    EXPECT_EQ(countInLog("no answer to a ping, closed"), 1);  // the deaf one
+    EXPECT_EQ(ask(busy, {{"route", "session"}, {"time", "v1"}, {"_callback", 99}})["match"], true);
 }
 
 TEST_F(ServerEndToEnd, ServesWssWithACertificate) {

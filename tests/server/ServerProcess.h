@@ -17,6 +17,7 @@ public:
     ~ServerProcess();  // kills the server if it still runs
 
     std::uint16_t port() const { return _port; }
+    pid_t pid() const { return _pid; }
     // Sends SIGTERM and waits for the exit; returns the exit status (-1 if killed by a signal).
     int terminate();
     // The server's log so far.

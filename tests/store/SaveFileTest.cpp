@@ -1,7 +1,12 @@
 // Signed save files: the exact format, every way a load can fail, how a loaded document
 // becomes row sets, and writes that fail.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "StoreFixture.h"
 #include "store/SaveFile.h"
@@ -90,6 +95,10 @@ TEST_F(SaveFileTest, EveryLoadFailureGivesAnEmptyRecordAndKeepsTheFile) {
         {"d not Base64", R"({"v":1,"d":"!!!!","s":")" + Helpers::MD5(std::string("!!!!") + VANTREL_SAVE_SALT) + R"("})", false},
         {"d not JSON", signedFile("{\"loots\":"), false},
         {"d a list", signedFile("[1]"), false},
+        // A version this build does not write, however well signed its data.
+        {"v 2", R"({"v":2,"d":")" + goodD + R"(","s":")" + Helpers::MD5(goodD + VANTREL_SAVE_SALT) + R"("})", false},
+        {"v 1.5", R"({"v":1.5,"d":")" + goodD + R"(","s":")" + Helpers::MD5(goodD + VANTREL_SAVE_SALT) + R"("})", false},
+        {"v text", R"({"v":"1","d":")" + goodD + R"(","s":")" + Helpers::MD5(goodD + VANTREL_SAVE_SALT) + R"("})", false},
         // Deep nesting is refused before the document is built or walked.
         {"nested too deep", R"({"v":1,"d":"","s":"","x":)" + std::string(50000, '[') + std::string(50000, ']') + "}", true},
         {"d nested too deep",
@@ -114,7 +123,7 @@ TEST_F(SaveFileTest, EveryLoadFailureGivesAnEmptyRecordAndKeepsTheFile) {
     // The controls: the same data, signed, loads; also when the wrapper is laid out otherwise.
     writeUser("good", signedFile(goodData));
     EXPECT_EQ(User("good").loots().count(), 1);
-    writeUser("good", "{ \"s\": \"" + Helpers::MD5(goodD + VANTREL_SAVE_SALT) + "\",\n \"d\": \"" + goodD + "\", \"v\": 2 }");
+    writeUser("good", "{ \"s\": \"" + Helpers::MD5(goodD + VANTREL_SAVE_SALT) + "\",\n \"d\": \"" + goodD + "\", \"v\": 1 }");
     EXPECT_EQ(User("good").loots().count(), 1);
 
     // The next change and save replace a damaged file.
@@ -123,6 +132,63 @@ TEST_F(SaveFileTest, EveryLoadFailureGivesAnEmptyRecordAndKeepsTheFile) {
     u.loots().get(4);
     ASSERT_TRUE(u.writeToFile());
     EXPECT_EQ(User("bad").loots().count(), 1);
+}
+
+// A file that is there but cannot be read may hold the player's progress: one error, the file
+// untouched by every later save, and the game plays on. A plain damaged file (above) is replaced.
+TEST_F(SaveFileTest, AnUnreadableFileIsKeptAndNeverWrittenOver) {
+    const std::string path = userPath("p");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"a folder", [&] { std::filesystem::create_directories(path); }},
+        {"8 GiB sparse",
+         [&] {
+             writeUser("p", signedFile("{}"));
+             std::filesystem::resize_file(path, std::uintmax_t{8} << 30);
+         }},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataDir.path() + "/User");
+        std::filesystem::create_directories(dataDir.path() + "/User");
+        c.make();
+        const auto before = std::filesystem::symlink_status(path).type();
+        LogCapture log;
+        {
+            User u("p");  // returns: a FIFO does not block the open
+            EXPECT_EQ(totalRows(u), 0);
+            EXPECT_TRUE(u.keepsUnreadableFile());
+            u.loots().get(4);
+            EXPECT_FALSE(u.writeToFile());
+            EXPECT_FALSE(u.writeToFile());
+            EXPECT_TRUE(u.dirty());
+        }
+        EXPECT_EQ(log.count("cannot be read", LogType::Error), 1);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+        if (before == std::filesystem::file_type::regular) EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{8} << 30);
+    }
+}
+
+TEST_F(SaveFileTest, UnfinishedWritesOfEarlierRunsAreRemovedAtTheNextStart) {
+    writeUser("p", signedFile(R"({"loots":{"1":{"id":1}}})"));
+    const std::string folder = dataDir.path() + "/User/";
+    // A pid no process has (above the kernel's largest), one of this process, one of a live
+    // process (the parent), and another record's.
+    const std::string live = ".p.json.tmp" + std::to_string(::getppid()) + "_0";
+    for (const std::string& name : {std::string(".p.json.tmp99999999_3"), ".p.json.tmp" + std::to_string(::getpid()) + "_7",
+                                     live, std::string(".q.json.tmp99999999_0")})
+        ASSERT_TRUE(FileSystem::writeFileAtomic(folder + name, "half a fi"));
+    User u("p");
+    EXPECT_EQ(u.loots().count(), 1);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{live, ".q.json.tmp99999999_0", "p.json"}));
 }
 
 TEST_F(SaveFileTest, LoadedRowsAreKeyedByTheirCellsNotByTheFile) {

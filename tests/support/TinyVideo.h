@@ -1,8 +1,10 @@
 #pragma once
-// Small real videos for tests of what plays them: YUV4MPEG2 (which the player's decoder opens
-// like any other container), put where the player looks first, its disk cache.
+// A small real video for tests of what plays it, put where the player looks first, its disk
+// cache: the build's 64 x 36 VP8 clip (tools/promoclip), a WebM like every video the game plays.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,16 +14,14 @@
 
 namespace vantrel::test {
 
-// 64 x 36 at 30 frames a second, a grey that brightens frame by frame.
-inline std::string tinyVideo(int frames = 12) {
-    const int w = 64, h = 36;
-    std::string out = "YUV4MPEG2 W64 H36 F30:1 Ip A1:1 C420jpeg\n";
-    for (int f = 0; f < frames; ++f) {
-        out += "FRAME\n";
-        out.append(static_cast<size_t>(w * h), static_cast<char>(40 + f * 15));
-        out.append(static_cast<size_t>(w * h / 2), static_cast<char>(128));
-    }
-    return out;
+// Empty in a build that renders no clips (no video libraries), where nothing plays anyway.
+inline std::string tinyVideo() {
+#ifdef VANTREL_TINY_VIDEO
+    std::ifstream in(VANTREL_TINY_VIDEO, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+#else
+    return "";
+#endif
 }
 
 // What the player finds in its disk cache for `source`, as if downloaded before.

@@ -4,6 +4,8 @@
 
 #ifdef VANTREL_VIDEO_DIR
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -283,6 +285,9 @@ TEST_F(VideoTest, FilesThatCannotBePlayedShowTheStillPictureAndLogOneLine) {
     for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 4000; ++i) damaged[i] = static_cast<char>(i * 37);
     std::string huge = write("huge.webm", bytes);
     fs::resize_file(huge, VideoPlayer::kMaxFileBytes + 1);  // sparse: no 64 MiB written
+    // Read, a FIFO would wait for a writer for ever.
+    const std::string fifo = dir + "/fifo.webm";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     struct Case {
         std::string file;
         const char* why;
@@ -294,6 +299,8 @@ TEST_F(VideoTest, FilesThatCannotBePlayedShowTheStillPictureAndLogOneLine) {
         {write("empty.webm", ""), "empty"},
         {kFixtures + "/wide.webm", "4112 x 32"},
         {huge, "over 64 MiB"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
         {dir + "/missing.webm", "cannot read"},
     };
     for (const Case& c : cases) {

@@ -12,3 +12,8 @@ if(TARGET vantrel-server)
     VANTREL_SERVER_EXE="$<TARGET_FILE:vantrel-server>" VANTREL_HAVE_SERVER=1)
   cmake_language(DEFER CALL add_dependencies test_video vantrel-server)
 endif()
+# The memory test builds its hostile body (a deflated picture) with zlib.
+find_package(ZLIB QUIET)
+if(ZLIB_FOUND)
+  list(APPEND TEST_DEPS ZLIB::ZLIB)
+endif()

@@ -59,7 +59,8 @@ bool convert(const void* data, size_t length, SDL_AudioFormat format, int channe
     }
     size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
     out.samples.resize(bytes / sizeof(float) / outChannels * outChannels);
-    std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
+    // Less than one frame converted leaves no samples, and no buffer to copy into.
+    if (!out.samples.empty()) std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/text/TextMarkup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -31,14 +32,19 @@ std::string unquote(std::string v) {
     return v;
 }
 
+constexpr float kLargestSize = 10000.0f;
+constexpr float kSmallestSize = 0.01f;
+
 std::optional<float> parseSize(const std::string& v, float current) {
     if (v.empty()) return std::nullopt;
     bool percent = v.back() == '%';
     std::string num = percent ? v.substr(0, v.size() - 1) : v;
     char* end = nullptr;
     float f = std::strtof(num.c_str(), &end);
-    if (num.empty() || end != num.c_str() + num.size() || !(f > 0) || f > 10000) return std::nullopt;
-    return percent ? current * f / 100.0f : f;
+    if (num.empty() || end != num.c_str() + num.size() || !(f > 0) || f > kLargestSize) return std::nullopt;
+    // Nested percentages multiply: a text of many <size=150%> would otherwise ask for glyphs of
+    // any size (and their memory), and many <size=1%> for a size of zero.
+    return percent ? std::clamp(current * f / 100.0f, kSmallestSize, kLargestSize) : f;
 }
 
 // A tag starting at text[i] == '<', or nothing.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/FileSystem.h"
@@ -113,35 +114,30 @@ void VideoStream::run() {
 
 bool VideoStream::load(std::string& error) {
     const std::size_t limit = _source.maxBytes;
+    const std::size_t readLimit = limit ? limit : FileSystem::kDefaultReadLimit;
     if (!_source.file.empty()) {
-        std::error_code ec;
-        auto size = std::filesystem::file_size(_source.file, ec);
-        if (ec) {
-            error = "cannot read " + _source.file + " (" + ec.message() + ")";
-            return false;
-        }
-        if (limit && size > limit) {
-            error = "file of " + std::to_string(size) + " bytes, over " + megabytes(limit);
-            return false;
-        }
-        auto read = FileSystem::readFile(_source.file);
-        if (!read) {
-            error = "cannot read " + _source.file;
+        FileSystem::ReadResult read = FileSystem::read(_source.file, readLimit);
+        if (!read.ok()) {
+            error = read.status == FileSystem::ReadResult::Status::TooBig
+                        ? "file of " + std::to_string(read.size) + " bytes, over " + megabytes(readLimit)
+                        : "cannot read " + _source.file + " (" + read.error + ")";
             return false;
         }
         {
             std::lock_guard lock(_mutex);
             _origin = "file";
         }
-        return openFrom(std::make_shared<const std::string>(std::move(*read)), error);
+        return openFrom(std::make_shared<const std::string>(std::move(read.bytes)), error);
     }
 
     // A kept download that still opens is used; a damaged one is downloaded again.
     const std::string& cache = _source.cacheFile;
     if (!cache.empty() && DownloadCache::isFresh(cache, _source.cacheTTL)) {
-        auto kept = FileSystem::readFile(cache);
+        // Only a regular file within the download limit: a FIFO or a device put in its place
+        // neither blocks nor fills the memory.
+        auto kept = FileSystem::readFile(cache, readLimit);
         std::string cacheError;
-        if (kept && (!limit || kept->size() <= limit)) {
+        if (kept) {
             {
                 std::lock_guard lock(_mutex);
                 _origin = "cache";

@@ -88,11 +88,19 @@ int fetch(const char* url, const VantrelHttpLimits* limits, const VantrelHttpSin
     configure(curl, url, *limits, transfer, errorText);
     CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
+    curl_off_t announced = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     curl_easy_cleanup(curl);
 
     if (transfer.tooBig || code == CURLE_FILESIZE_EXCEEDED) return VANTREL_HTTP_TOO_BIG;
     if (code != CURLE_OK) {
         setError(error, errorSize, errorText[0] ? errorText : curl_easy_strerror(code));
+        return VANTREL_HTTP_FAILED;
+    }
+    // Only a body of the announced length is whole (libcurl says so too, but only a count of
+    // what reached the sink is sure).
+    if (announced >= 0 && static_cast<curl_off_t>(transfer.received) != announced) {
+        setError(error, errorSize, "the body is shorter than announced");
         return VANTREL_HTTP_FAILED;
     }
     return VANTREL_HTTP_DONE;

@@ -6,10 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -23,6 +25,19 @@ namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
 constexpr size_t kScalerSlack = 64;
+
+// The only containers and codecs the game plays. Forcing the container means nothing is
+// probed: a body that only another reader of the libraries would take (an image whose header
+// claims a giant picture, an archive that inflates) is refused at its first bytes.
+constexpr const char* kContainer = "matroska";  // Matroska and WebM
+constexpr const char* kContainers = "matroska,webm";
+constexpr const char* kCodecs = "vp8,vp9,av1";
+// What the reader may look at before it knows the streams.
+constexpr int64_t kProbeBytes = 1 << 20;
+constexpr int64_t kAnalyzeMicroseconds = 5 * int64_t{AV_TIME_BASE};
+// Pixels of one frame, whatever its sides: a decoder keeps several frames of references, so
+// this, not the side limit, bounds its memory (about 3 MB a frame at 4:2:0).
+constexpr int64_t kMaxPixels = int64_t{2048} * 1152;
 
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};
@@ -69,6 +84,11 @@ struct MemoryReader {
     }
 };
 
+void boundDecoder(AVDictionary*& options) {
+    av_dict_set_int(&options, "max_pixels", kMaxPixels, 0);
+    av_dict_set(&options, "threads", "1", 0);
+}
+
 // One opened container over the bytes (a pass from the start).
 struct Demuxer {
     MemoryReader reader;
@@ -101,12 +121,22 @@ struct Demuxer {
         if (!format) return fail(error, "out of memory");
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        int code = avformat_open_input(&format, nullptr, nullptr, nullptr);
+        format->format_whitelist = av_strdup(kContainers);
+        format->codec_whitelist = av_strdup(kCodecs);
+        format->probesize = kProbeBytes;
+        format->max_analyze_duration = kAnalyzeMicroseconds;
+        const AVInputFormat* container = av_find_input_format(kContainer);
+        if (!container) return fail(error, "no Matroska reader in the video libraries");
+        int code = avformat_open_input(&format, nullptr, container, nullptr);
         if (code < 0) {
             format = nullptr;  // freed by avformat_open_input
             return fail(error, "not a video file (" + avError(code) + ")");
         }
-        code = avformat_find_stream_info(format, nullptr);
+        // The decoders opened to learn the streams get the same bounds as the player's own.
+        std::vector<AVDictionary*> options(format->nb_streams, nullptr);
+        for (AVDictionary*& o : options) boundDecoder(o);
+        code = avformat_find_stream_info(format, options.empty() ? nullptr : options.data());
+        for (AVDictionary*& o : options) av_dict_free(&o);
         if (code < 0) return fail(error, "unreadable streams (" + avError(code) + ")");
         return true;
     }
@@ -201,9 +231,10 @@ struct FfmpegVideo {
         }
         int code = avcodec_parameters_to_context(decoder, videoStream()->codecpar);
         if (code >= 0) {
-            decoder->max_pixels = int64_t{maxSide} * maxSide;
-            decoder->thread_count = 1;
-            code = avcodec_open2(decoder, codec, nullptr);
+            AVDictionary* options = nullptr;
+            boundDecoder(options);
+            code = avcodec_open2(decoder, codec, &options);
+            av_dict_free(&options);
         }
         if (code < 0) {
             error = std::string("cannot decode ") + codec->name + " (" + avError(code) + ")";
@@ -286,11 +317,15 @@ bool openVideo(FfmpegVideo& d, VantrelVideoInfo& info, std::string& error) {
         error = d.stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its video" : "no video stream";
         return false;
     }
+    if (!av_match_list(d.codec->name, kCodecs, ',')) {
+        error = std::string("video in ") + d.codec->name + ", not one the game plays";
+        return false;
+    }
     AVStream* s = d.videoStream();
     int w = s->codecpar->width, h = s->codecpar->height;
-    if (w <= 0 || h <= 0 || w > d.maxSide || h > d.maxSide) {
+    if (w <= 0 || h <= 0 || w > d.maxSide || h > d.maxSide || int64_t{w} * h > kMaxPixels) {
         error = "frames of " + std::to_string(w) + " x " + std::to_string(h) + " (at most " +
-                std::to_string(d.maxSide) + " a side)";
+                std::to_string(d.maxSide) + " a side and " + std::to_string(kMaxPixels) + " pixels)";
         return false;
     }
     d.timeBase = s->time_base.num > 0 && s->time_base.den > 0 ? s->time_base : AVRational{1, 1000};
