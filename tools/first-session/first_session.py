@@ -231,7 +231,7 @@ def main():
     ap.add_argument("--out", help="output folder (default: a new temporary one)")
     ap.add_argument("--until", choices=["tutorial", "shop"], default="shop",
                     help="tutorial: stop at TutorialComplete (CI); shop: the whole session (default)")
-    ap.add_argument("--display", help="X display to use or start (default: the first free from :150)")
+    ap.add_argument("--display", help="X display to use or start (default: a free one that Xvfb picks)")
     ap.add_argument("--away", default="2h", help="time away before the second start (faketime offset, default 2h)")
     ap.add_argument("--quiet", action="store_true", help="print only the outcome")
     args = ap.parse_args()

@@ -4,6 +4,7 @@ xdotool moves it, a window manager's close button, and pictures of the window.""
 import ctypes
 import ctypes.util
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -16,28 +17,55 @@ def tools_missing():
 
 
 class Xvfb:
-    """Xvfb on `display` (":72"), or on the first free display number from 150 on."""
+    """Xvfb on `display` (":72"), or on a free display that Xvfb picks itself."""
 
     def __init__(self, display=None, size="1600x1200x24"):
         self.proc = None
-        candidates = [display] if display else [":%d" % n for n in range(150, 200)]
-        for name in candidates:
-            n = name.lstrip(":")
+        if display:
+            n = display.lstrip(":")
             if os.path.exists("/tmp/.X11-unix/X" + n) or os.path.exists("/tmp/.X%s-lock" % n):
-                if display:  # a display that is already up (the caller's own) is used as it is
-                    self.name = name
-                    return
-                continue
-            proc = subprocess.Popen(["Xvfb", name, "-screen", "0", size, "-nolisten", "tcp"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if os.path.exists("/tmp/.X11-unix/X" + n) or proc.poll() is not None:
-                    break
-                time.sleep(0.05)
-            if proc.poll() is None:
-                self.proc, self.name = proc, name
+                self.name = display  # a display that is already up (the caller's own) is used as it is
                 return
-        raise RuntimeError("no X display could be started")
+            self._start(["Xvfb", display, "-screen", "0", size, "-nolisten", "tcp"], display)
+            return
+        # Xvfb takes the first free display and writes its number to the pipe: two runs starting
+        # at the same moment (two test suites on one machine) can never pick the same one.
+        read_end, write_end = os.pipe()
+        try:
+            self._start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp"], None,
+                        pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        try:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                ready, _, _ = select.select([read_end], [], [], 0.2)
+                if not ready:
+                    continue
+                chunk = os.read(read_end, 16)
+                if not chunk:  # Xvfb exited without a display
+                    break
+                number += chunk
+        finally:
+            os.close(read_end)
+        if not number.strip() or self.proc.poll() is not None:
+            raise RuntimeError("no X display could be started")
+        self.name = ":" + number.decode().strip()
+
+    def _start(self, command, name, pass_fds=()):
+        proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=pass_fds)
+        self.proc = proc
+        if name is None:
+            return
+        n = name.lstrip(":")
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X" + n) or proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        if proc.poll() is not None:
+            raise RuntimeError("no X display could be started on " + name)
+        self.name = name
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
