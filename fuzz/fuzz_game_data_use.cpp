@@ -8,9 +8,7 @@
 #include <string>
 
 #include "ads/HousePromos.h"
-#include "engine/platform/Log.h"
 #include "engine/base/JsonDepth.h"
-#include "gamedata/SettingsBase.h"
 #include "gamedata/TypeDataLoader.h"
 #include "gamedata/TypeSelect.h"
 #include "screens/promo/CrossPromoPick.h"
@@ -18,17 +16,13 @@
 #include "store/Schema.h"
 #include "store/User.h"
 
+#include "GameDataFuzz.h"
+
 using namespace vantrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool once = [] {
-        Debug::setConsoleLevel(LogType::Exception);
-        SettingsBase::Initialize();
-        Config::ZorvaneSchema()["User"]["default"] = {};
-        return true;
-    }();
-    (void)once;
-    auto document = json::parseOutside<Value>(std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::setUpGameDataOnce([] { Config::ZorvaneSchema()["User"]["default"] = {}; });
+    auto document = json::parseOutside<Value>(fuzz::text(data, size));
     if (!document || !document->is_object() || TypeDataLoader::ServedDataProblem(*document)) return 0;
     TypeSelect::Singleton().reset();
     TypeDataLoader::LoadDocument(document->dump());

@@ -6,22 +6,17 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/Log.h"
 #include "engine/base/JsonDepth.h"
-#include "gamedata/SettingsBase.h"
 #include "gamedata/TypeDataLoader.h"
 #include "gamedata/TypeSelect.h"
+
+#include "GameDataFuzz.h"
 
 using namespace vantrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool once = [] {
-        Debug::setConsoleLevel(LogType::Exception);
-        SettingsBase::Initialize();
-        return true;
-    }();
-    (void)once;
-    auto document = json::parseOutside<Value>(std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::setUpGameDataOnce();
+    auto document = json::parseOutside<Value>(fuzz::text(data, size));
     if (!document) return 0;
     auto problem = TypeDataLoader::ServedDataProblem(*document);
     if (!problem && document->is_object()) {

@@ -8,23 +8,18 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/Log.h"
 #include "engine/text/TextMarkup.h"
 #include "gamedata/Localization.h"
-#include "gamedata/SettingsBase.h"
 #include "gamedata/TypeSelect.h"
 #include "gamedata/TypeTable.h"
+
+#include "GameDataFuzz.h"
 
 using namespace vantrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool once = [] {
-        Debug::setConsoleLevel(LogType::Exception);
-        SettingsBase::Initialize();
-        return true;
-    }();
-    (void)once;
-    const std::string input(reinterpret_cast<const char*>(data), size);
+    fuzz::setUpGameDataOnce();
+    const std::string input(fuzz::text(data, size));
     const size_t cut = input.find('\0');
     const std::string text = input.substr(0, cut);
     const std::string argument = cut == std::string::npos ? "" : input.substr(cut + 1);

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/Log.h"
 #include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
-#include "gamedata/SettingsBase.h"
 #include "gamedata/TypeDataLoader.h"
 #include "gamedata/TypeSelect.h"
+
+#include "GameDataFuzz.h"
 
 using namespace vantrel;
 
@@ -44,17 +44,12 @@ void readEverything(const TypeTable& table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool once = [] {
-        Debug::setConsoleLevel(LogType::Exception);
-        SettingsBase::Initialize();
-        return true;
-    }();
-    (void)once;
+    fuzz::setUpGameDataOnce();
 
     TypeSelect::Singleton().reset();
     Settings::ResetToDefaults();
     Localization::ResetStatics();
-    TypeDataLoader::LoadDocument(std::string_view(reinterpret_cast<const char*>(data), size));
+    TypeDataLoader::LoadDocument(fuzz::text(data, size));
 
     for (auto& [name, table] : TypeSelect::Singleton().raw()) readEverything(*table);
 
