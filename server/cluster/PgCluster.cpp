@@ -3,11 +3,13 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +57,50 @@ std::uint16_t freePort() {
     return ntohs(a.sin_port);
 }
 
+// A kill -9 of the test runs no destructor and no signal handler: a small watchdog process,
+// holding the read end of a pipe whose write end only this process holds, sees end-of-file
+// when this process is gone for whatever reason, and then stops the cluster at once and
+// removes its folder. A byte down the pipe first means the cluster was cleaned up already.
+// Between fork and exec the watchdog makes only async-signal-safe calls.
+pid_t startWatchdog(const std::string& bin, const std::string& dir, int& writeEnd) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make the cluster's watchdog pipe");
+    // sh -c SCRIPT DIR [runuser -u postgres --] PG_CTL: the folder is $0, the command "$@".
+    std::vector<std::string> args{"/bin/sh", "-c",
+                                  "\"$@\" -D \"$0/data\" -m immediate -w -t 30 stop >/dev/null 2>&1; rm -rf -- \"$0\"", dir};
+    if (::geteuid() == 0) args.insert(args.end(), {"runuser", "-u", "postgres", "--"});
+    args.push_back(bin + "/pg_ctl");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw std::runtime_error("cannot start the cluster's watchdog");
+    }
+    if (pid == 0) {
+        // Its own process group, so that a signal to the test's group leaves it to clean up,
+        // and nothing of the test held open (its output pipes, its sockets) but the pipe.
+        ::setpgid(0, 0);
+        int keep = ::fcntl(fds[0], F_DUPFD, 10);
+        int null = ::open("/dev/null", O_RDWR);
+        for (int fd : {0, 1, 2}) ::dup2(null, fd);
+        ::dup2(keep, 3);
+        ::close_range(4, ~0U, 0);
+        char byte;
+        ssize_t n;
+        while ((n = ::read(3, &byte, 1)) < 0 && errno == EINTR) {
+        }
+        if (n > 0) ::_exit(0);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[0]);
+    writeEnd = fds[1];
+    return pid;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;
@@ -95,6 +141,7 @@ PgCluster::PgCluster(ClusterOptions options) : _options(std::move(options)), _bi
         if (!pw || ::chown(_dir.c_str(), pw->pw_uid, pw->pw_gid) != 0)
             throw std::runtime_error("running as root, and there is no postgres user to own the cluster");
     }
+    _watchdog = startWatchdog(_bin, _dir, _watchdogPipe);
     run({_bin + "/initdb", "-D", _dir + "/data", "-U", "vantrel", "--auth=trust", "-E", "UTF8", "--locale=C", "-N"});
     watchSignals();
     start();
@@ -108,6 +155,11 @@ PgCluster::~PgCluster() {
     }
     std::error_code ec;
     fs::remove_all(_dir, ec);
+    if (_watchdogPipe >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(_watchdogPipe, "x", 1);
+        ::close(_watchdogPipe);
+        ::waitpid(_watchdog, nullptr, 0);
+    }
 }
 
 void PgCluster::run(const std::vector<std::string>& args) const {

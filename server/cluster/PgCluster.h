@@ -2,7 +2,7 @@
 // A throwaway PostgreSQL cluster for tests and benchmarks: initdb into a fresh temporary folder,
 // the server on a free loopback port with its socket folder inside that folder, trust on
 // loopback for the one user it makes. Stopped and removed when the object goes, and stopped at
-// once (immediate shutdown) when the process dies of a signal.
+// once (immediate shutdown) and removed when the process dies, of a signal or a kill -9.
 
 #include <sys/types.h>
 
@@ -50,6 +50,8 @@ private:
     std::uint16_t _port = 0;
     bool _running = false;
     int _databases = 0;
+    pid_t _watchdog = -1;
+    int _watchdogPipe = -1;
 };
 
 // The folder holding initdb and pg_ctl: from PATH, else the newest /usr/lib/postgresql/*/bin.
