@@ -49,6 +49,8 @@ Built buildLook(Transform* root, const Look& look) {
     ribbon->raycastTarget = false;
     Text* caption = W::bestFitLabel(&ribbon->transform(), Localization::Get(look.ribbon), 34, Colors::white, 14);
     caption->fontStyle = FontStyle::Bold;
+    // Clear of the pill's round ends, where a long caption (German) would touch the edge.
+    caption->rectTransform()->sizeDelta = {-32, 0};
     return {&holder->gameObject(), &rim->gameObject(), caption};
 }
 
