@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kDay = 86400;
 constexpr std::size_t kLongestText = 2000;  // client text sent to the page, in bytes
+constexpr double kInstanceSilence = 60;     // an instance not heard of for this long is left out
 
 double dayStart(double t) { return std::floor(t / kDay) * kDay; }
 
@@ -133,7 +134,7 @@ Json Dashboard::overview() {
     double hourStart = (std::floor(now / 60) - 59) * 60;
     {
         auto rows = _db.query(fmt::format("SELECT {0} AS m, COUNT(*) FROM events WHERE received_at >= ? AND "
-                                          "received_at < ? GROUP BY {0}",
+                                          "received_at < ? GROUP BY m",
                                           d.floorDiv("received_at - ?", 60)),
                               {hourStart, hourStart, now + 1});
         std::vector<std::int64_t> perMinute(60, 0);
@@ -163,8 +164,22 @@ Json Dashboard::overview() {
                               {"current", asInt(r[1]) != 0},
                               {"checks", asInt(r[2])}});
         out["gameData"] = {{"served", served.document ? Json(served.stamp) : Json(nullptr)}, {"checksLastHour", stamps}};
+
+        // The instances heard of in the last minute (several share one PostgreSQL database).
+        Json instances = Json::array();
+        for (auto& i : _db.instances(now - kInstanceSilence))
+            instances.push_back({{"name", cut(i.name, 200)},
+                                 {"startedAt", i.startedAt},
+                                 {"seenAt", i.at},
+                                 {"stamp", i.stamp.empty() ? Json(nullptr) : Json(cut(i.stamp, 100))}});
+        out["instances"] = std::move(instances);
     }
     return out;
+}
+
+void Dashboard::beat(const std::string& name, const std::string& former, double startedAt) {
+    ServedData served = _servedData();
+    _db.beat({name, startedAt, _clock(), served.document ? served.stamp : std::string(), former});
 }
 
 Json Dashboard::funnel(const TimeRange& range) {
@@ -437,7 +452,7 @@ Json Dashboard::errors(const TimeRange& range) {
     // Reports over the range: per hour up to a week, per day beyond.
     int width = range.to - range.from <= 7 * kDay ? 3600 : 86400;
     auto series = _db.query(fmt::format("SELECT {0} AS slot, COUNT(*) FROM errors WHERE received_at >= ? AND "
-                                        "received_at < ? GROUP BY {0} ORDER BY slot",
+                                        "received_at < ? GROUP BY slot ORDER BY slot",
                                         d.floorDiv("received_at - ?", width)),
                             {range.from, range.from, range.to});
     std::map<std::int64_t, std::int64_t> perSlot;
