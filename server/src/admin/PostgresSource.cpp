@@ -108,7 +108,9 @@ std::vector<std::string> PostgresDialect::indexStatements() const {
         fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_level ON events ({}, received_at) "
                     "INCLUDE (user_id, session, local_time) WHERE name = 'LootUnlocked'",
                     level),
-        "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_ads ON events (received_at) WHERE name = 'AdClosed'",
+        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_ads_by_field ON events ({}, {}, {}, received_at) "
+                    "WHERE name = 'AdClosed'",
+                    jsonText("body", "placement"), jsonText("body", "type"), jsonTrue("body", "success")),
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_errors_time ON errors (received_at) INCLUDE (condition, user_id)",
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_errors_user ON errors (user_id, received_at)",
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_joins_test ON bucket_joins (bucket_test, received_at) "
@@ -254,6 +256,8 @@ void PostgresSource::ensureIndexes(const std::string& conninfo) {
             db.exec(statement.c_str());
             built = true;
         }
+        for (const char* retired : {"dash_events_ads"})
+            db.exec(fmt::format("DROP INDEX CONCURRENTLY IF EXISTS {}", retired).c_str());
         // The planner learns what the indexed expressions hold (levels) from fresh statistics.
         if (built) db.exec("ANALYZE events");
     } catch (...) {
