@@ -454,6 +454,8 @@ TEST(DashboardIntervals, WilsonNewcombeAndBootstrap) {
     EXPECT_DOUBLE_EQ(apart->high, 4);
     EXPECT_DOUBLE_EQ(*median(Histogram{{1, 1}, {2, 1}}), 1.5);
     EXPECT_FALSE(medianDifference(Histogram{}, same));
+    // One player against three tells nothing, however far apart their levels.
+    EXPECT_FALSE(medianDifference(Histogram{{3, 3}}, Histogram{{2, 1}}));
 }
 
 // ---- over real HTTP, against the real server ----

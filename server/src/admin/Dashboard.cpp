@@ -321,8 +321,10 @@ Json Dashboard::buckets(const TimeRange& range) {
         "CASE WHEN {0} + 86400 <= ? THEN 1 ELSE 0 END AS eligible, "
         "CASE WHEN EXISTS (SELECT 1 FROM events e{3} WHERE e.user_id = m.user_id AND e.name = 'Session' AND "
         "e.received_at >= {0} + 86400 AND e.received_at < {0} + 172800) THEN 1 ELSE 0 END AS returned, "
-        "COALESCE((SELECT MAX({1}) FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
-        "e.session = 1), 0) AS best, "
+        // The highest level as the first entry from the top of the player's levels: one body
+        // read per member, not one per level.
+        "COALESCE((SELECT {1} FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
+        "e.session = 1 ORDER BY {1} DESC LIMIT 1), 0) AS best, "
         // The shop's button shows once level 5 was had.
         "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
         "{1} = 5) THEN 1 ELSE 0 END AS shop, "

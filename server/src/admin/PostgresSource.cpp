@@ -111,6 +111,14 @@ std::vector<std::string> PostgresDialect::indexStatements() const {
         fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_ads_by_field ON events ({}, {}, {}, received_at) "
                     "WHERE name = 'AdClosed'",
                     jsonText("body", "placement"), jsonText("body", "type"), jsonTrue("body", "success")),
+        // A bucket member's levels and paid ads (bucket tests): found by the index's keys, so
+        // that no body is read but the best level's.
+        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_level_user ON events (user_id, {}, session) "
+                    "WHERE name = 'LootUnlocked'",
+                    level),
+        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_ads_user ON events (user_id, {}) "
+                    "WHERE name = 'AdClosed'",
+                    jsonTrue("body", "success")),
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_errors_time ON errors (received_at) INCLUDE (condition, user_id)",
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_errors_user ON errors (user_id, received_at)",
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_joins_test ON bucket_joins (bucket_test, received_at) "
