@@ -293,7 +293,8 @@ const TimeRange kDay{kDayStart, kDayStart + 86400};
 
 template <class F>
 void section(benchmark::State& state, Dashboard& d, F run) {
-    run(d);  // warm the caches
+    // Warms the caches; the answer's size shows that it holds the figures.
+    state.counters["answer_bytes"] = static_cast<double>(run(d).dump().size());
     for (auto _ : state) benchmark::DoNotOptimize(run(d));
 }
 

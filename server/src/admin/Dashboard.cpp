@@ -521,9 +521,12 @@ Json Dashboard::ads(const TimeRange& range) {
             Group g{p, t};
             for (std::int64_t pay : {0, 1}) {
                 std::vector<SqlValue> countParams;
+                // One clause after the other: their parameters go in this order.
+                std::string placementIs = valueIs(placement, p, countParams);
+                std::string typeIs = valueIs(type, t, countParams);
                 std::string sql = fmt::format("SELECT COUNT(*) {} AND {} AND {} AND {} = ? AND received_at >= ? AND "
                                               "received_at < ?",
-                                              from, valueIs(placement, p, countParams), valueIs(type, t, countParams), paid);
+                                              from, placementIs, typeIs, paid);
                 countParams.insert(countParams.end(), {pay, range.from, range.to});
                 std::int64_t n = asInt(_db.query(sql, countParams).front()[0]);
                 g.closed += n;
