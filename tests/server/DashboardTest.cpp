@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <map>
 #include <set>
 
@@ -552,8 +553,13 @@ TEST(DashboardServer, OnPostgresTheOverviewListsEveryInstance) {
     auto args = [&](const char* data) {
         return std::vector<std::string>{"--db", url, "--game-data", dir.path() + "/" + data, "--admin-token-file", tokenFile};
     };
+    // Both start at once on the fresh database: they take turns building the dashboard's
+    // functions and indexes.
+    auto starting = std::async(std::launch::async,
+                               [&] { return std::make_unique<ServerProcess>(args("b.json"), dir.path() + "/b.log"); });
     ServerProcess a(args("a.json"), dir.path() + "/a.log");
-    ServerProcess b(args("b.json"), dir.path() + "/b.log");
+    std::unique_ptr<ServerProcess> started = starting.get();
+    ServerProcess& b = *started;
     std::string auth = "Authorization: Bearer " + token + "\r\n";
     for (ServerProcess* server : {&a, &b}) {
         auto answer = httpGet(server->port(), "/api/overview", auth);

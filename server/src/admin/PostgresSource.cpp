@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -246,7 +247,10 @@ std::vector<InstanceBeat> PostgresSource::instances(double since) {
 void PostgresSource::ensureIndexes(const std::string& conninfo) {
     PgConnection db(conninfo);
     auto started = std::chrono::steady_clock::now();
-    db.query("SELECT pg_advisory_lock($1)", {std::to_string(kSetupLock)});
+    // Waiting for the lock inside one statement would hold a snapshot, which the holder's
+    // CREATE INDEX CONCURRENTLY waits out: the two would wait on each other. Short tries do not.
+    while (db.query("SELECT pg_try_advisory_lock($1)", {std::to_string(kSetupLock)}).text(0, 0) != "t")
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     try {
         db.exec(kFunctions);
         bool built = false;
