@@ -1,4 +1,4 @@
-// The live-ops dashboard's queries over one day of 10 million analytics events in SQLite: a
+// The live-ops dashboard's queries over one day of 10 million analytics events: a
 // day of about 150,000 new and 400,000 returning players (sessions, tutorial, levels, ads,
 // bucket joins), 200,000 error reports of a few hundred conditions with one flooding, one
 // game-data check per session. Goal: every section under 1 s. Each benchmark times one
@@ -6,20 +6,32 @@
 // indexes in place, on a warm page cache.
 //
 // The database is seeded once into VANTREL_BENCH_DASHBOARD_DB (default
-// ./bench-dashboard.db, about 3 GB) and reused while its seed version matches.
+// ./bench-dashboard.db, about 4 GB) and reused while its seed version matches. The *_Postgres
+// benchmarks copy the same records into a throwaway PostgreSQL cluster (a few minutes, on the
+// first of them) and time the same sections there.
+//
+// BM_StoreIngest: the server's store taking a day's mix of events from many players (the seed's
+// names and bodies) into a fresh SQLite database, without and with the dashboard's indexes:
+// what the dashboard costs the writer.
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "PgCluster.h"
+#include "Postgres.h"
 #include "Sqlite.h"
 #include "Store.h"
 #include "admin/Dashboard.h"
+#include "admin/PostgresSource.h"
 #include "admin/SqliteSource.h"
 
 namespace {
@@ -168,10 +180,18 @@ bool seeded(const std::string& path) {
     }
 }
 
+ServedData servedData() {
+    Json doc;
+    doc["data"]["bucket_tests"]["1"] = {{"id", 1}, {"phase", "Filling"}};
+    doc["data"]["bucket_test_buckets"]["1"] = {{"id", 1}, {"bucket_test", 1}, {"weight", 50}};
+    doc["data"]["bucket_test_buckets"]["2"] = {{"id", 2}, {"bucket_test", 1}, {"weight", 50}};
+    return {"2026-12-24T15:00:00Z", std::make_shared<const Json>(doc)};
+}
+
 struct Fixture {
     Fixture() {
         spdlog::set_level(spdlog::level::warn);
-        std::string path = dbPath();
+        path = dbPath();
         if (!seeded(path)) {
             auto t0 = std::chrono::steady_clock::now();
             seed(path);
@@ -183,16 +203,12 @@ struct Fixture {
         }
         SqliteSource::ensureIndexes(path);
         source = std::make_unique<SqliteSource>(path);
-        ServedData served;
-        Json doc;
-        doc["data"]["bucket_tests"]["1"] = {{"id", 1}, {"phase", "Filling"}};
-        doc["data"]["bucket_test_buckets"]["1"] = {{"id", 1}, {"bucket_test", 1}, {"weight", 50}};
-        doc["data"]["bucket_test_buckets"]["2"] = {{"id", 2}, {"bucket_test", 1}, {"weight", 50}};
-        served = {"2026-12-24T15:00:00Z", std::make_shared<const Json>(doc)};
-        // The evening of the seeded day: its last hour is the overview's.
+        ServedData served = servedData();
         player = asText(source->query("SELECT user_id FROM events WHERE id = ?", {std::int64_t{kEvents / 2}}).front()[0]);
+        // The evening of the seeded day: its last hour is the overview's.
         dashboard = std::make_unique<Dashboard>(*source, [served] { return served; }, [] { return kDayStart + 86399; });
     }
+    std::string path;
     std::unique_ptr<SqliteSource> source;
     std::unique_ptr<Dashboard> dashboard;
     std::string player;  // a returning player of the seed
@@ -203,29 +219,143 @@ Fixture& fixture() {
     return f;
 }
 
+// The seed's records copied into PostgreSQL by COPY, a table at a time in pieces by id.
+void copyTable(SqlSource& from, PgConnection& to, const char* table, const char* columns) {
+    std::int64_t last = 0;
+    for (;;) {
+        auto rows = from.query(fmt::format("SELECT id, {} FROM {} WHERE id > ? ORDER BY id LIMIT 200000", columns, table),
+                               {last});
+        if (rows.empty()) break;
+        std::string data;
+        for (auto& r : rows) {
+            for (std::size_t c = 1; c < r.size(); ++c) {
+                if (c > 1) data += '\t';
+                if (auto i = std::get_if<std::int64_t>(&r[c])) appendCopyNumber(data, *i);
+                else if (auto d = std::get_if<double>(&r[c])) appendCopyNumber(data, *d);
+                else if (auto t = std::get_if<std::string>(&r[c])) appendCopyText(data, *t);
+                else data += "\\N";
+            }
+            data += '\n';
+        }
+        last = asInt(rows.back()[0]);
+        to.copyIn(fmt::format("COPY {} ({}) FROM STDIN", table, columns).c_str(), data);
+    }
+}
+
+struct PgFixture {
+    PgFixture()
+        : cluster(vantrel::pgcluster::ClusterOptions{.fsync = false,
+                                            .settings = {"shared_buffers=2GB", "work_mem=64MB",
+                                                         "maintenance_work_mem=1GB", "max_wal_size=16GB"}}) {
+        Fixture& lite = fixture();
+        url = cluster.createDatabase();
+        {
+            StoreOptions o;
+            o.path = url;
+            Store store(o);  // the server's own schema
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            PgConnection db(url);
+            copyTable(*lite.source, db, "events", "received_at, name, user_id, app_time, local_time, seq, game, session, body");
+            copyTable(*lite.source, db, "errors",
+                      "received_at, condition, stack_trace, type, user_id, game, session, version, sub_version, build, "
+                      "app_time, local_time, body");
+            copyTable(*lite.source, db, "bucket_joins",
+                      "received_at, user_id, bucket, bucket_test, game, session, ago, app_time, local_time, body");
+            copyTable(*lite.source, db, "sessions", "received_at, game, v, s, b, data_time, matched, body");
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        PostgresSource::ensureIndexes(url);
+        {
+            PgConnection db(url);
+            db.exec("VACUUM ANALYZE");
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        fmt::print(stderr, "copied into PostgreSQL in {:.0f} s, indexes and VACUUM ANALYZE in {:.0f} s\n",
+                   std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
+        source = std::make_unique<PostgresSource>(url);
+        ServedData served = servedData();
+        dashboard = std::make_unique<Dashboard>(*source, [served] { return served; }, [] { return kDayStart + 86399; });
+    }
+    vantrel::pgcluster::PgCluster cluster;
+    std::string url;
+    std::unique_ptr<PostgresSource> source;
+    std::unique_ptr<Dashboard> dashboard;
+};
+
+PgFixture& pgFixture() {
+    static PgFixture f;
+    return f;
+}
+
 const TimeRange kDay{kDayStart, kDayStart + 86400};
 
 template <class F>
-void section(benchmark::State& state, F run) {
-    Dashboard& d = *fixture().dashboard;
-    run(d);  // warm the page cache
+void section(benchmark::State& state, Dashboard& d, F run) {
+    // Warms the caches; the answer's size shows that it holds the figures.
+    state.counters["answer_bytes"] = static_cast<double>(run(d).dump().size());
     for (auto _ : state) benchmark::DoNotOptimize(run(d));
 }
 
-void BM_Overview(benchmark::State& s) { section(s, [](Dashboard& d) { return d.overview(); }); }
-void BM_Funnel(benchmark::State& s) { section(s, [](Dashboard& d) { return d.funnel(kDay); }); }
-void BM_BucketTests(benchmark::State& s) { section(s, [](Dashboard& d) { return d.buckets(kDay); }); }
-void BM_Errors(benchmark::State& s) { section(s, [](Dashboard& d) { return d.errors(kDay); }); }
-void BM_Ads(benchmark::State& s) { section(s, [](Dashboard& d) { return d.ads(kDay); }); }
-void BM_PlayerLookup(benchmark::State& s) { section(s, [](Dashboard& d) { return d.player(fixture().player); }); }
+Dashboard& sqlite() { return *fixture().dashboard; }
+Dashboard& postgres() { return *pgFixture().dashboard; }
+
+#define VANTREL_SECTIONS(engine)                                                                                      \
+    void BM_Overview_##engine(benchmark::State& s) { section(s, engine(), [](Dashboard& d) { return d.overview(); }); } \
+    void BM_Funnel_##engine(benchmark::State& s) { section(s, engine(), [](Dashboard& d) { return d.funnel(kDay); }); } \
+    void BM_BucketTests_##engine(benchmark::State& s) {                                                               \
+        section(s, engine(), [](Dashboard& d) { return d.buckets(kDay); });                                           \
+    }                                                                                                                 \
+    void BM_Errors_##engine(benchmark::State& s) { section(s, engine(), [](Dashboard& d) { return d.errors(kDay); }); } \
+    void BM_Ads_##engine(benchmark::State& s) { section(s, engine(), [](Dashboard& d) { return d.ads(kDay); }); }       \
+    void BM_PlayerLookup_##engine(benchmark::State& s) {                                                              \
+        section(s, engine(), [](Dashboard& d) { return d.player(fixture().player); });                                \
+    }                                                                                                                 \
+    BENCHMARK(BM_Overview_##engine)->Unit(benchmark::kMillisecond)->Iterations(3);                                     \
+    BENCHMARK(BM_Funnel_##engine)->Unit(benchmark::kMillisecond)->Iterations(3);                                       \
+    BENCHMARK(BM_BucketTests_##engine)->Unit(benchmark::kMillisecond)->Iterations(3);                                  \
+    BENCHMARK(BM_Errors_##engine)->Unit(benchmark::kMillisecond)->Iterations(3);                                       \
+    BENCHMARK(BM_Ads_##engine)->Unit(benchmark::kMillisecond)->Iterations(3);                                          \
+    BENCHMARK(BM_PlayerLookup_##engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+VANTREL_SECTIONS(sqlite)
+VANTREL_SECTIONS(postgres)
+
+// A stretch of the seed's day as the store gets it: its events in arrival order, many players
+// at once (rows are read from the seeded file, so names and bodies are the game's).
+void BM_StoreIngest(benchmark::State& state) {
+    constexpr std::int64_t kRows = 1'000'000;
+    std::vector<EventRecord> records;
+    records.reserve(kRows);
+    for (std::int64_t at = 0; at < kRows; at += 200000)
+        for (auto& r : fixture().source->query("SELECT received_at, name, user_id, app_time, local_time, seq, game, "
+                                               "session, body FROM events ORDER BY received_at LIMIT 200000 OFFSET ?",
+                                               {at}))
+            records.push_back(EventRecord{asDouble(r[0]), asText(r[1]), asText(r[2]), asDouble(r[3]), asDouble(r[4]),
+                                          asInt(r[5]), asText(r[6]), asInt(r[7]), asText(r[8])});
+    for (auto _ : state) {
+        std::string dir = std::filesystem::temp_directory_path() / fmt::format("vantrel-ingest-{}", ::getpid());
+        std::filesystem::create_directories(dir);
+        StoreOptions o;
+        o.path = dir + "/ingest.db";
+        auto started = std::chrono::steady_clock::now();
+        {
+            Store store(o);
+            if (state.range(0)) SqliteSource::ensureIndexes(o.path);
+            started = std::chrono::steady_clock::now();
+            for (auto& r : records)
+                while (store.submit(EventRecord(r)) != Store::Submit::Accepted) std::this_thread::yield();
+            store.close();  // every row committed
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.SetIterationTime(seconds);
+        state.counters["rows_per_s"] = static_cast<double>(records.size()) / seconds;
+        std::filesystem::remove_all(dir);
+    }
+}
+BENCHMARK(BM_StoreIngest)->Arg(0)->Arg(1)->ArgName("dashboard")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK(BM_Overview)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Funnel)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BucketTests)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Errors)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Ads)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlayerLookup)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -15,10 +15,14 @@
 // Goal: 4 instances answer at least as many events per second as one instance on SQLite
 // (BM_EventIngestAnswered/4/256), with the answer's p99 at most 50 ms.
 //
+// With VANTREL_BENCH_DASHBOARD=1 every database also carries the live-ops dashboard's indexes,
+// as it does when the server runs with --admin-token-file.
+//
 // BM_NestedFrameMemory: 16 connections send frames of just under 1 MiB of nested arrays; the
 // peak resident memory of the process (server and clients) while they do is reported.
 
 #include <filesystem>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -33,10 +37,16 @@
 #include "RequestHandler.h"
 #include "Store.h"
 #include "WsServer.h"
+#include "admin/SqlSource.h"
 
 namespace {
 
 using namespace vantrel;
+
+void withDashboardIndexes(const std::string& db) {
+    const char* on = std::getenv("VANTREL_BENCH_DASHBOARD");
+    if (on && std::string_view(on) == "1") server::admin::ensureDashboardIndexes(db);
+}
 
 const char* const kEvent =
     R"({"type":3,"_name":"LootUnlocked","_userId":"6f1c2d9e-4b7a-4c38-9a51-0d2e7f3b8c11","_appTime":512.25,)"
@@ -51,6 +61,7 @@ void BM_EventIngest(benchmark::State& state) {
         server::StoreOptions so;
         so.path = dir + "/bench.db";
         server::Store store(so);
+        withDashboardIndexes(so.path);
         server::GameDataSource data(dir + "/data.json");
         server::RequestHandler handler(data);
         server::ServerOptions o;
@@ -85,6 +96,7 @@ struct BenchServer {
     explicit BenchServer(int threads, const std::string& db = {})
         : dir(bench::makeTempDir()), store(storeOptions(dir, db)), data(writeData(dir)), handler(data),
           ws(serverOptions(threads), handler, store) {
+        withDashboardIndexes(db.empty() ? dir + "/bench.db" : db);
         port = ws.start();
     }
     ~BenchServer() {

@@ -226,6 +226,17 @@ function showOverview(o) {
   } else {
     box.append(' · no game-data checks in the last hour');
   }
+  // Instances sharing the database, each with the game data it serves: during a rollout they
+  // differ, and one that serves an older stamp is the one to look at.
+  const instances = o.instances || [];
+  const list = $('instances');
+  list.hidden = instances.length < 2;
+  if (instances.length >= 2) {
+    list.replaceChildren(n(instances.length) + ' instances: ');
+    for (const i of instances)
+      list.append(el('span', { class: 'pill ' + (i.stamp === g.served ? 'good' : 'grey'),
+        text: i.name + ' · ' + (i.stamp === null ? 'no game data' : i.stamp) + ' · up since ' + when(i.startedAt) }));
+  }
 }
 
 function showFunnel(f) {

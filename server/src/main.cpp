@@ -25,7 +25,7 @@
 #include "Store.h"
 #include "WsServer.h"
 #include "admin/AdminSite.h"
-#include "admin/SqliteSource.h"
+#include "admin/SqlSource.h"
 
 using namespace vantrel::server;
 
@@ -72,11 +72,6 @@ int serve(ServerOptions options, const std::string& gameData, StoreOptions store
           std::optional<std::pair<std::string, std::uint16_t>> metricsAt, const std::string& adminTokenFile) {
     try {
         std::string db = storeOptions.path;
-        if (!adminTokenFile.empty() && isPostgresUrl(db)) {
-            spdlog::error("--admin-token-file: the dashboard reads a SQLite database only, and this server stores in "
-                          "PostgreSQL");
-            return 2;
-        }
         Store store(std::move(storeOptions));
         spdlog::info("storing records in {}", store.describe());
         GameDataSource data(gameData);
@@ -87,8 +82,8 @@ int serve(ServerOptions options, const std::string& gameData, StoreOptions store
         else spdlog::warn("no --game-data given: game-data checks are answered with an error");
         if (!adminTokenFile.empty()) {
             std::string token = admin::AdminSite::readTokenFile(adminTokenFile);
-            admin::SqliteSource::ensureIndexes(db);
-            options.admin = std::make_shared<admin::AdminSite>(std::move(token), std::make_unique<admin::SqliteSource>(db),
+            admin::ensureDashboardIndexes(db);
+            options.admin = std::make_shared<admin::AdminSite>(std::move(token), admin::openSqlSource(db),
                                                                servedDataOf(data));
         }
         RequestHandler handler(data);
@@ -105,6 +100,7 @@ int serve(ServerOptions options, const std::string& gameData, StoreOptions store
         std::cout << "listening on " << host << ":" << port << std::endl;
         spdlog::info("listening on {}:{}{}", host, port, options.tlsCert.empty() ? "" : " (TLS)");
         if (options.admin) {
+            options.admin->setPort(port);
             std::string url = fmt::format("{}://{}:{}/dashboard/", options.tlsCert.empty() ? "http" : "https", host, port);
             std::cout << "dashboard on " << url << std::endl;
             spdlog::info("dashboard on {}", url);

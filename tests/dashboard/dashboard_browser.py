@@ -4,15 +4,20 @@ that asks for the terms, one of whom never accepts), opened in headless Chromium
 and a phone-sized viewport. Waits for the charts to draw, takes screenshots, and checks that
 the funnel figures on the page are the API's.
 
+With --postgres the server stores in a throwaway PostgreSQL cluster instead of a SQLite file.
+
 Exit 0 when it passes, 1 when it fails, 77 (skipped) without Chromium, its driver or Selenium.
 """
 
 import argparse
+import glob
 import json
 import os
+import pwd
 import re
 import secrets
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -61,14 +66,48 @@ def script(seconds, buy=True, shift=0):
     return events
 
 
+class PgCluster:
+    """A throwaway PostgreSQL cluster on a free loopback port, trust for its one user; as root it
+    belongs to the postgres user (initdb refuses root)."""
+
+    def __init__(self):
+        bins = sorted(glob.glob("/usr/lib/postgresql/*/bin"))
+        if not bins:
+            raise RuntimeError("no PostgreSQL binaries in /usr/lib/postgresql")
+        self.bin = bins[-1]
+        self.dir = tempfile.mkdtemp(prefix="vantrel-pg-", dir="/tmp")
+        self.prefix = []
+        if os.geteuid() == 0:
+            pw = pwd.getpwnam("postgres")
+            os.chown(self.dir, pw.pw_uid, pw.pw_gid)
+            self.prefix = ["runuser", "-u", "postgres", "--"]
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            self.port = s.getsockname()[1]
+        self._run("initdb", "-D", self.dir + "/data", "-U", "vantrel", "--auth=trust", "-E", "UTF8", "--locale=C", "-N")
+        self._run("pg_ctl", "-D", self.dir + "/data", "-l", self.dir + "/server.log", "-w", "-o",
+                  "-p %d -k %s -c listen_addresses=127.0.0.1 -c fsync=off" % (self.port, self.dir), "start")
+        self.url = "postgresql://vantrel@127.0.0.1:%d/postgres" % self.port
+
+    def _run(self, tool, *args):
+        subprocess.run(self.prefix + [os.path.join(self.bin, tool), *args], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        try:
+            self._run("pg_ctl", "-D", self.dir + "/data", "-m", "fast", "-w", "stop")
+        finally:
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+
 class Server:
-    def __init__(self, build, work, token_file):
+    def __init__(self, build, work, token_file, db=None):
         self.log_path = os.path.join(work, "server.log")
         self._log = open(self.log_path, "w")
         exe = os.path.join(build, "server", "vantrel-server")
         self.proc = subprocess.Popen(
             [exe, "--listen", "127.0.0.1:0", "--game-data", os.path.join(ROOT, "assets", "typeData.json"),
-             "--db", os.path.join(work, "server.db"), "--admin-token-file", token_file],
+             "--db", db or os.path.join(work, "server.db"), "--admin-token-file", token_file],
             stdout=subprocess.PIPE, stderr=self._log, text=True)
         self.address = None
         self.dashboard = None
@@ -192,6 +231,8 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--chromium", default=os.environ.get("VANTREL_CHROMIUM") or shutil.which("chromium") or "/usr/bin/chromium")
     parser.add_argument("--chromedriver", default=os.environ.get("VANTREL_CHROMEDRIVER") or shutil.which("chromedriver") or "/usr/bin/chromedriver")
+    parser.add_argument("--postgres", action="store_true",
+                        help="store in a throwaway PostgreSQL cluster instead of a SQLite file")
     args = parser.parse_args()
     try:
         import selenium  # noqa: F401
@@ -211,7 +252,13 @@ def main():
     os.write(fd, token.encode())
     os.close(fd)
 
-    server = Server(args.build, work, token_file)
+    cluster = PgCluster() if args.postgres else None
+    try:
+        server = Server(args.build, work, token_file, cluster.url if cluster else None)
+    except BaseException:
+        if cluster:
+            cluster.stop()
+        raise
     driver = None
     try:
         players = [("a", "America/New_York", script(60, shift=0)),
@@ -278,6 +325,8 @@ def main():
         if driver:
             driver.quit()
         server.stop()
+        if cluster:
+            cluster.stop()
         if os.path.exists(server.log_path):
             with open(server.log_path) as f:
                 if token in f.read():

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "PgCluster.h"
 #include "ServerProcess.h"
 #include "ServerTestSupport.h"
 #include "Store.h"
@@ -133,9 +135,18 @@ Json answerJson(AdminSite& site, const std::string& target, const std::string& a
 const char* const kToken = "0123456789abcdef-the-test-token";
 const std::string kBearer = std::string("Bearer ") + kToken;
 
-class DashboardTest : public ::testing::Test {
+enum class Engine { Sqlite, Postgres };
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// The same records stored by the server's own store in either engine, and the same answers
+// expected of both.
+class DashboardTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
+        if (GetParam() == Engine::Postgres) db = pgcluster::PgCluster::shared().createDatabase();
         {
             StoreOptions o;
             o.path = db;
@@ -169,14 +180,16 @@ protected:
                 r.body = "{}";
                 ASSERT_EQ(store.submit(std::move(r)), Store::Submit::Accepted);
             }
-            // A body the JSON functions cannot read must not break an insert or a query.
-            EventRecord odd{kNow - 5, "LootUnlocked", std::string("p9"), {}, {}, {}, {}, 1, "not json"};
-            ASSERT_EQ(store.submit(std::move(odd)), Store::Submit::Accepted);
+            // Bodies the JSON functions cannot read must not break an insert or a query: not
+            // JSON at all, and a NUL character that PostgreSQL's JSON cannot hold.
+            for (const char* body : {"not json", R"({"type":5,"placement":"x\u0000y"})"}) {
+                EventRecord odd{kNow - 5, "LootUnlocked", std::string("p9"), {}, {}, {}, {}, 1, body};
+                ASSERT_EQ(store.submit(std::move(odd)), Store::Submit::Accepted);
+            }
             store.close();
         }
-        SqliteSource::ensureIndexes(db);
-        site = std::make_unique<AdminSite>(kToken, std::make_unique<SqliteSource>(db), [this] { return served; },
-                                           [] { return kNow; });
+        ensureDashboardIndexes(db);
+        site = std::make_unique<AdminSite>(kToken, openSqlSource(db), [this] { return served; }, [] { return kNow; });
         Json doc = gameDocument("stamp-7");
         doc["data"]["bucket_tests"] = {{"1", {{"id", 1}, {"phase", "Filling"}}}, {"2", {{"id", 2}, {"phase", "Filling"}}}};
         doc["data"]["bucket_test_buckets"] = {{"1", {{"id", 1}, {"bucket_test", 1}, {"weight", 50}}},
@@ -195,7 +208,7 @@ protected:
     std::unique_ptr<AdminSite> site;
 };
 
-TEST_F(DashboardTest, FunnelCountsNewPlayersStepByStepWithMedianTimes) {
+TEST_P(DashboardTest, FunnelCountsNewPlayersStepByStepWithMedianTimes) {
     Json f = get("/api/funnel?from=2027-01-03&to=2027-01-04");
     auto cohort = seed.cohort(kYesterday, kToday + kDay);
     EXPECT_EQ(f["newPlayers"], cohort.size());
@@ -251,7 +264,7 @@ TEST_F(DashboardTest, FunnelCountsNewPlayersStepByStepWithMedianTimes) {
     EXPECT_EQ(today["newPlayers"], 1);
 }
 
-TEST_F(DashboardTest, BucketTestsPerBucketWithIntervalsAgainstTheFirstBucket) {
+TEST_P(DashboardTest, BucketTestsPerBucketWithIntervalsAgainstTheFirstBucket) {
     Json b = get("/api/buckets?from=2027-01-03&to=2027-01-04");
     ASSERT_EQ(b["tests"].size(), 2u);
     const Json& t1 = b["tests"][0];
@@ -319,7 +332,7 @@ TEST_F(DashboardTest, BucketTestsPerBucketWithIntervalsAgainstTheFirstBucket) {
     EXPECT_TRUE(t2["buckets"][1]["vsControl"]["shopShare"]["interval"].is_null());
 }
 
-TEST_F(DashboardTest, OverviewErrorsAdsAndPlayerLookup) {
+TEST_P(DashboardTest, OverviewErrorsAdsAndPlayerLookup) {
     Json o = get("/api/overview");
     EXPECT_EQ(o["today"]["players"], 4);    // p1, p3, p4, p5 started a session today
     EXPECT_EQ(o["today"]["new"], 1);        // p5
@@ -332,8 +345,11 @@ TEST_F(DashboardTest, OverviewErrorsAdsAndPlayerLookup) {
     for (auto& e : seed.events) lastHour += e.at >= std::floor(kNow / 60) * 60 - 59 * 60;
     std::int64_t charted = 0;
     for (auto& p : o["eventsPerMinute"]) charted += p[1].get<std::int64_t>();
-    EXPECT_EQ(charted, lastHour + 1);  // and the event whose body is not JSON
-    EXPECT_EQ(o["eventsPerMinute"].size(), 60u);
+    EXPECT_EQ(charted, lastHour + 2);  // and the two events whose bodies cannot be read
+    ASSERT_EQ(o["eventsPerMinute"].size(), 60u);
+    // Charted in their own minute (the one before the current one): 5 s before noon.
+    EXPECT_EQ(o["eventsPerMinute"][58][1], 2);
+    EXPECT_EQ(o["instances"].size(), 1u);
 
     Json e = get("/api/errors?from=2027-01-03&to=2027-01-04");
     EXPECT_EQ(e["total"], 51);
@@ -345,6 +361,11 @@ TEST_F(DashboardTest, OverviewErrorsAdsAndPlayerLookup) {
     EXPECT_DOUBLE_EQ(flood["firstSeen"].get<double>(), kNow - 3000);
     EXPECT_DOUBLE_EQ(flood["lastSeen"].get<double>(), kNow - 3000 + 490);
     EXPECT_EQ(flood["example"]["stackTrace"], "trace 49");
+    // Per hour from the first day's midnight: the flood fills the last hour before noon.
+    ASSERT_EQ(e["seriesWidth"], 3600);
+    std::map<double, std::int64_t> perHour;
+    for (auto& x : seed.errors) perHour[std::floor((x.at - kYesterday) / 3600) * 3600 + kYesterday]++;
+    for (auto& point : e["series"]) EXPECT_EQ(point[1], perHour[point[0].get<double>()]) << point[0];
 
     Json a = get("/api/ads?from=2027-01-03&to=2027-01-04");
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> byPlacement;
@@ -371,7 +392,7 @@ TEST_F(DashboardTest, OverviewErrorsAdsAndPlayerLookup) {
     EXPECT_FALSE(get("/api/player?id=nobody")["found"]);
 }
 
-TEST_F(DashboardTest, RefusesWhatItShouldNotAnswer) {
+TEST_P(DashboardTest, RefusesWhatItShouldNotAnswer) {
     struct Case {
         const char* target;
         std::string auth;
@@ -408,6 +429,8 @@ TEST_F(DashboardTest, RefusesWhatItShouldNotAnswer) {
     EXPECT_EQ(site->answerNow({"POST", "/api/overview", kBearer}).status, 405);
 }
 
+INSTANTIATE_TEST_SUITE_P(Engines, DashboardTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
 TEST(DashboardIntervals, WilsonNewcombeAndBootstrap) {
     auto w = wilson(5, 10);
     ASSERT_TRUE(w);
@@ -432,6 +455,8 @@ TEST(DashboardIntervals, WilsonNewcombeAndBootstrap) {
     EXPECT_DOUBLE_EQ(apart->high, 4);
     EXPECT_DOUBLE_EQ(*median(Histogram{{1, 1}, {2, 1}}), 1.5);
     EXPECT_FALSE(medianDifference(Histogram{}, same));
+    // One player against three tells nothing, however far apart their levels.
+    EXPECT_FALSE(medianDifference(Histogram{{3, 3}}, Histogram{{2, 1}}));
 }
 
 // ---- over real HTTP, against the real server ----
@@ -509,6 +534,48 @@ TEST(DashboardServer, ServedBehindItsTokenAndAbsentWithoutIt) {
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(text.find("shorter than"), std::string::npos) << text;
         EXPECT_EQ(text.find("abc123"), std::string::npos);
+    }
+}
+
+// Several instances on one PostgreSQL database: each one's overview lists them all, with the
+// game data each serves.
+TEST(DashboardServer, OnPostgresTheOverviewListsEveryInstance) {
+    TempDir dir;
+    std::string tokenFile = dir.path() + "/token";
+    std::string token = "pg-live-ops-token-for-this-test";
+    {
+        std::ofstream(tokenFile) << token << "\n";
+    }
+    std::filesystem::permissions(tokenFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    writeFile(dir.path() + "/a.json", gameDocument("stamp-a").dump());
+    writeFile(dir.path() + "/b.json", gameDocument("stamp-b").dump());
+    std::string url = pgcluster::PgCluster::shared().createDatabase();
+    auto args = [&](const char* data) {
+        return std::vector<std::string>{"--db", url, "--game-data", dir.path() + "/" + data, "--admin-token-file", tokenFile};
+    };
+    // Both start at once on the fresh database: they take turns building the dashboard's
+    // functions and indexes.
+    auto starting = std::async(std::launch::async,
+                               [&] { return std::make_unique<ServerProcess>(args("b.json"), dir.path() + "/b.log"); });
+    ServerProcess a(args("a.json"), dir.path() + "/a.log");
+    std::unique_ptr<ServerProcess> started = starting.get();
+    ServerProcess& b = *started;
+    std::string auth = "Authorization: Bearer " + token + "\r\n";
+    for (ServerProcess* server : {&a, &b}) {
+        auto answer = httpGet(server->port(), "/api/overview", auth);
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        Json o = Json::parse(answer.body);
+        std::map<std::string, std::string> stamps;
+        for (auto& i : o["instances"]) stamps[i["name"]] = i["stamp"];
+        ASSERT_EQ(stamps.size(), 2u) << o["instances"].dump();
+        // Named by machine and port: one name per instance's port.
+        std::set<std::string> served, ports;
+        for (auto& [name, stamp] : stamps) {
+            served.insert(stamp);
+            ports.insert(name.substr(name.rfind(':') + 1));
+        }
+        EXPECT_EQ(ports, (std::set<std::string>{std::to_string(a.port()), std::to_string(b.port())}));
+        EXPECT_EQ(served, (std::set<std::string>{"stamp-a", "stamp-b"}));
     }
 }
 

@@ -1,4 +1,5 @@
-list(APPEND TEST_DEPS vantrel_server_lib)
+# The dashboard's figures are checked on a throwaway PostgreSQL cluster too.
+list(APPEND TEST_DEPS vantrel_server_lib vantrel_server_pgcluster)
 # The end-to-end tests start the real executable; the target exists once tests/ is processed.
 cmake_language(DEFER CALL target_compile_definitions test_server PRIVATE
   VANTREL_SERVER_EXE="$<TARGET_FILE:vantrel-server>")

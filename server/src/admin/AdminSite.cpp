@@ -1,6 +1,7 @@
 #include "admin/AdminSite.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
@@ -25,6 +26,13 @@ namespace {
 
 constexpr std::size_t kShortestToken = 16;
 constexpr std::size_t kQueuedQueries = 16;
+constexpr auto kBeatEvery = std::chrono::seconds(15);
+
+std::string machineName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
+    return name;
+}
 constexpr double kLongestRange = 400 * 86400.0;
 constexpr std::string_view kPagePrefix = "/dashboard";
 constexpr std::string_view kApiPrefix = "/api/";
@@ -156,6 +164,9 @@ AdminSite::AdminSite(std::string token, std::unique_ptr<SqlSource> source, std::
     : _tokenDigest(digest(token)), _source(std::move(source)),
       _dashboard(*_source, std::move(servedData), clock ? std::move(clock) : Dashboard::Clock(unixNow)) {
     OPENSSL_cleanse(token.data(), token.size());
+    _instanceName = fmt::format("{} pid {}", machineName(), ::getpid());
+    _startedAt = unixNow();
+    beat();  // before the first request, so the overview always counts this instance
     _thread = std::thread([this] { run(); });
 }
 
@@ -208,17 +219,48 @@ void AdminSite::answer(AdminRequest request, Done done) {
     _wake.notify_one();
 }
 
+void AdminSite::setPort(std::uint16_t port) {
+    {
+        std::lock_guard lock(_mutex);
+        _instanceName = fmt::format("{}:{}", machineName(), port);
+    }
+    beat();
+}
+
+void AdminSite::beat() {
+    std::lock_guard sourceLock(_sourceMutex);
+    std::string name, former;
+    {
+        std::lock_guard lock(_mutex);
+        name = _instanceName;
+        former = _beatName;
+    }
+    try {
+        _dashboard.beat(name, former == name ? std::string() : former, _startedAt);
+        _beatName = name;
+    } catch (const std::exception& e) {
+        spdlog::warn("dashboard: cannot record this instance as alive: {}", e.what());
+    }
+}
+
 void AdminSite::run() {
+    auto nextBeat = std::chrono::steady_clock::now() + kBeatEvery;
     for (;;) {
-        Job job;
+        std::optional<Job> job;
         {
             std::unique_lock lock(_mutex);
-            _wake.wait(lock, [&] { return _stopping || !_jobs.empty(); });
+            _wake.wait_until(lock, nextBeat, [&] { return _stopping || !_jobs.empty(); });
             if (_stopping) return;
-            job = std::move(_jobs.front());
-            _jobs.pop_front();
+            if (!_jobs.empty()) {
+                job = std::move(_jobs.front());
+                _jobs.pop_front();
+            }
         }
-        job.done(answerNow(job.request));
+        if (std::chrono::steady_clock::now() >= nextBeat) {
+            beat();
+            nextBeat = std::chrono::steady_clock::now() + kBeatEvery;
+        }
+        if (job) job->done(answerNow(job->request));
     }
 }
 
@@ -283,6 +325,7 @@ AdminAnswer AdminSite::answerNow(const AdminRequest& request) {
 }
 
 AdminAnswer AdminSite::query(const AdminRequest&, std::string_view path, std::string_view queryString) {
+    std::lock_guard sourceLock(_sourceMutex);
     auto params = *parameters(queryString);
     std::string_view section = path.substr(kApiPrefix.size());
 

@@ -9,6 +9,7 @@
 // Free of the network library: WsServer.cpp hands a request over and writes the answer.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -60,6 +61,10 @@ public:
     AdminAnswer answerNow(const AdminRequest& request);
     // Ends the thread; queued requests are dropped without an answer.
     void stop();
+    // The port this instance serves on: the overview names the instance by the machine's name
+    // and that port (until it is known, by the process id). The site records the instance as
+    // alive at once and every few seconds.
+    void setPort(std::uint16_t port);
 
     // Whether `authorization` carries this site's token (constant time in its content).
     bool authorized(std::string_view authorization) const;
@@ -72,6 +77,8 @@ private:
     AdminAnswer query(const AdminRequest& request, std::string_view path, std::string_view queryString);
     void run();
 
+    void beat();
+
     std::string _tokenDigest;  // SHA-256 of the token, so comparing never depends on its length
     std::unique_ptr<SqlSource> _source;
     Dashboard _dashboard;
@@ -80,6 +87,10 @@ private:
     std::condition_variable _wake;
     std::deque<Job> _jobs;
     bool _stopping = false;
+    std::string _instanceName;
+    std::string _beatName;  // the name of the last beat (under _sourceMutex)
+    double _startedAt = 0;
+    std::mutex _sourceMutex;  // one user of the connection at a time: the thread or answerNow
     std::thread _thread;
 };
 

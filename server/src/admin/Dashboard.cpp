@@ -1,5 +1,6 @@
 #include "admin/Dashboard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr double kDay = 86400;
 constexpr std::size_t kLongestText = 2000;  // client text sent to the page, in bytes
+constexpr std::size_t kLongestAdsList = 1000;  // placement and type pairs looked at
+constexpr double kInstanceSilence = 60;     // an instance not heard of for this long is left out
 
 double dayStart(double t) { return std::floor(t / kDay) * kDay; }
 
@@ -133,7 +136,7 @@ Json Dashboard::overview() {
     double hourStart = (std::floor(now / 60) - 59) * 60;
     {
         auto rows = _db.query(fmt::format("SELECT {0} AS m, COUNT(*) FROM events WHERE received_at >= ? AND "
-                                          "received_at < ? GROUP BY {0}",
+                                          "received_at < ? GROUP BY m",
                                           d.floorDiv("received_at - ?", 60)),
                               {hourStart, hourStart, now + 1});
         std::vector<std::int64_t> perMinute(60, 0);
@@ -163,8 +166,22 @@ Json Dashboard::overview() {
                               {"current", asInt(r[1]) != 0},
                               {"checks", asInt(r[2])}});
         out["gameData"] = {{"served", served.document ? Json(served.stamp) : Json(nullptr)}, {"checksLastHour", stamps}};
+
+        // The instances heard of in the last minute (several share one PostgreSQL database).
+        Json instances = Json::array();
+        for (auto& i : _db.instances(now - kInstanceSilence))
+            instances.push_back({{"name", cut(i.name, 200)},
+                                 {"startedAt", i.startedAt},
+                                 {"seenAt", i.at},
+                                 {"stamp", i.stamp.empty() ? Json(nullptr) : Json(cut(i.stamp, 100))}});
+        out["instances"] = std::move(instances);
     }
     return out;
+}
+
+void Dashboard::beat(const std::string& name, const std::string& former, double startedAt) {
+    ServedData served = _servedData();
+    _db.beat({name, startedAt, _clock(), served.document ? served.stamp : std::string(), former});
 }
 
 Json Dashboard::funnel(const TimeRange& range) {
@@ -181,11 +198,12 @@ Json Dashboard::funnel(const TimeRange& range) {
         ++index;
         if (!s.event) continue;
         if (!hits.empty()) hits += " UNION ALL ";
+        // The event's name is written out (a constant of this table, never request text): the
+        // planner takes a partial index (the levels') only for a WHERE it can see matches it.
         hits += fmt::format(
-            "SELECT {0} AS step, e.user_id, {1} AS t, e.session AS s FROM events e WHERE e.name = ? AND "
+            "SELECT {0} AS step, e.user_id, {1} AS t, e.session AS s FROM events e WHERE e.name = '{3}' AND "
             "e.received_at >= ?{2}",
-            index, kTime, s.level ? fmt::format(" AND {} = {}", level, s.level) : "");
-        params.emplace_back(std::string(s.event));
+            index, kTime, s.level ? fmt::format(" AND {} = {}", level, s.level) : "", s.event);
         params.emplace_back(range.from);
     }
     std::string second = d.floorDiv("CASE WHEN dt > 0 THEN dt ELSE 0 END", 1);  // a clock set back counts as 0
@@ -303,8 +321,10 @@ Json Dashboard::buckets(const TimeRange& range) {
         "CASE WHEN {0} + 86400 <= ? THEN 1 ELSE 0 END AS eligible, "
         "CASE WHEN EXISTS (SELECT 1 FROM events e{3} WHERE e.user_id = m.user_id AND e.name = 'Session' AND "
         "e.received_at >= {0} + 86400 AND e.received_at < {0} + 172800) THEN 1 ELSE 0 END AS returned, "
-        "COALESCE((SELECT MAX({1}) FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
-        "e.session = 1), 0) AS best, "
+        // The highest level as the first entry from the top of the player's levels: one body
+        // read per member, not one per level.
+        "COALESCE((SELECT {1} FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
+        "e.session = 1 ORDER BY {1} DESC LIMIT 1), 0) AS best, "
         // The shop's button shows once level 5 was had.
         "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
         "{1} = 5) THEN 1 ELSE 0 END AS shop, "
@@ -437,7 +457,7 @@ Json Dashboard::errors(const TimeRange& range) {
     // Reports over the range: per hour up to a week, per day beyond.
     int width = range.to - range.from <= 7 * kDay ? 3600 : 86400;
     auto series = _db.query(fmt::format("SELECT {0} AS slot, COUNT(*) FROM errors WHERE received_at >= ? AND "
-                                        "received_at < ? GROUP BY {0} ORDER BY slot",
+                                        "received_at < ? GROUP BY slot ORDER BY slot",
                                         d.floorDiv("received_at - ?", width)),
                             {range.from, range.from, range.to});
     std::map<std::int64_t, std::int64_t> perSlot;
@@ -453,17 +473,78 @@ Json Dashboard::errors(const TimeRange& range) {
 
 Json Dashboard::ads(const TimeRange& range) {
     const SqlDialect& d = _db.dialect();
-    std::string placement = d.jsonText("body", "placement");
-    std::string type = d.jsonText("body", "type");
-    std::string paid = d.jsonTrue("body", "success");
-    // The fields come from the ads index, never from the bodies: the inner query's LIMIT keeps
-    // it apart from the grouping (which would otherwise read each body again).
-    auto rows = _db.query(fmt::format("SELECT placement, type, COUNT(*), SUM(paid) FROM (SELECT {0} AS placement, {1} AS "
-                                      "type, {2} AS paid FROM events{3} WHERE name = 'AdClosed' AND received_at >= ? AND "
-                                      "received_at < ? LIMIT 9223372036854775807) AS closed GROUP BY placement, type "
-                                      "ORDER BY 3 DESC LIMIT 200",
-                                      placement, type, paid, d.readThrough("dash_events_ads")),
-                          {range.from, range.to});
+    const std::string placement = d.jsonText("body", "placement");
+    const std::string type = d.jsonText("body", "type");
+    const std::string paid = d.jsonTrue("body", "success");
+    const std::string from = "FROM events" + d.readThrough("dash_events_ads_by_field") + " WHERE name = 'AdClosed'";
+
+    // Every figure is an index seek on the ads index (placement, type, paid, time): the fields
+    // are its keys, so no body is read but one per placement and type met. First the placements
+    // and types there are (a walk from one value to the next), then the range's count of each
+    // with and without pay.
+    auto valueIs = [](const std::string& expr, const std::optional<std::string>& v, std::vector<SqlValue>& params) {
+        if (!v) return expr + " IS NULL";
+        params.emplace_back(*v);
+        return expr + " = ?";
+    };
+    auto valuesOf = [&](const std::string& expr, const std::string& where, const std::vector<SqlValue>& whereParams,
+                        std::size_t limit) {
+        std::vector<std::optional<std::string>> values;
+        if (!_db.query(fmt::format("SELECT 1 {} {} AND {} IS NULL LIMIT 1", from, where, expr), whereParams).empty())
+            values.emplace_back(std::nullopt);
+        std::optional<std::string> last;
+        while (values.size() < limit) {
+            std::vector<SqlValue> params = whereParams;
+            if (last) params.emplace_back(*last);
+            auto rows = _db.query(fmt::format("SELECT {0} {1} {2} AND {0} {3} ORDER BY {0} LIMIT 1", expr, from, where,
+                                              last ? "> ?" : "IS NOT NULL"),
+                                  params);
+            if (rows.empty() || isNull(rows.front()[0])) break;
+            last = asText(rows.front()[0]);
+            values.emplace_back(last);
+        }
+        return values;
+    };
+    struct Group {
+        std::optional<std::string> placement, type;
+        std::int64_t closed = 0, paid = 0;
+    };
+    std::vector<Group> groups;
+    // Clients name placements and types: past this many pairs the list is cut (and says so).
+    std::size_t pairs = 0;
+    bool truncated = false;
+    for (auto& p : valuesOf(placement, "", {}, kLongestAdsList)) {
+        std::vector<SqlValue> params;
+        std::string where = " AND " + valueIs(placement, p, params);
+        for (auto& t : valuesOf(type, where, params, kLongestAdsList - pairs)) {
+            if (++pairs > kLongestAdsList) break;
+            Group g{p, t};
+            for (std::int64_t pay : {0, 1}) {
+                std::vector<SqlValue> countParams;
+                // One clause after the other: their parameters go in this order.
+                std::string placementIs = valueIs(placement, p, countParams);
+                std::string typeIs = valueIs(type, t, countParams);
+                std::string sql = fmt::format("SELECT COUNT(*) {} AND {} AND {} AND {} = ? AND received_at >= ? AND "
+                                              "received_at < ?",
+                                              from, placementIs, typeIs, paid);
+                countParams.insert(countParams.end(), {pay, range.from, range.to});
+                std::int64_t n = asInt(_db.query(sql, countParams).front()[0]);
+                g.closed += n;
+                if (pay) g.paid += n;
+            }
+            if (g.closed) groups.push_back(std::move(g));
+        }
+        if (pairs >= kLongestAdsList) {
+            truncated = true;
+            break;
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.closed > b.closed; });
+    if (groups.size() > 200) groups.resize(200);
+    std::vector<SqlRow> rows;
+    for (auto& g : groups)
+        rows.push_back({g.placement ? SqlValue(*g.placement) : SqlValue(), g.type ? SqlValue(*g.type) : SqlValue(),
+                        g.closed, g.paid});
     Json list = Json::array();
     std::int64_t closed = 0, paidTotal = 0;
     for (auto& r : rows) {
@@ -478,7 +559,7 @@ Json Dashboard::ads(const TimeRange& range) {
                         {"interval", intervalJson(wilson(p, n))}});
     }
     return {{"from", dayText(range.from)}, {"to", dayText(range.to - 1)}, {"closed", closed},
-            {"paid", paidTotal},           {"byPlacement", std::move(list)}};
+            {"paid", paidTotal},           {"byPlacement", std::move(list)}, {"truncated", truncated}};
 }
 
 Json Dashboard::player(const std::string& userId) {

@@ -38,6 +38,9 @@ public:
     Json errors(const TimeRange& range);
     Json ads(const TimeRange& range);
     Json player(const std::string& userId);
+    // Records instance `name` (started at `startedAt`, until now called `former` unless that
+    // is empty) as alive now, serving what it serves.
+    void beat(const std::string& name, const std::string& former, double startedAt);
 
     // "YYYY-MM-DD" to the Unix time of that UTC midnight; nothing for any other text.
     static std::optional<double> parseDay(std::string_view text);

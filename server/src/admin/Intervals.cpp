@@ -88,7 +88,10 @@ std::optional<double> median(const Histogram& h) {
 
 std::optional<Interval> medianDifference(const Histogram& a, const Histogram& b, int rounds, std::uint64_t seed) {
     std::int64_t nA = total(a), nB = total(b);
-    if (nA <= 0 || nB <= 0 || rounds <= 0) return std::nullopt;
+    // Resampling a handful of players gives back what they had, an interval of no width that
+    // would read as a sure difference: below this many per group there is no interval.
+    constexpr std::int64_t kFewest = 10;
+    if (nA < kFewest || nB < kFewest || rounds <= 0) return std::nullopt;
     struct Group {
         std::vector<std::int64_t> values, counts;
         std::vector<double> shares;

@@ -27,7 +27,7 @@ using Histogram = std::map<std::int64_t, std::int64_t>;
 std::optional<double> median(const Histogram& h);
 
 // Median of b minus median of a, resampled `rounds` times with a fixed seed (the same figures
-// on every reload of the page).
+// on every reload of the page); nothing when either group has fewer than 10 players.
 std::optional<Interval> medianDifference(const Histogram& a, const Histogram& b, int rounds = 2000,
                                          std::uint64_t seed = 1);
 

@@ -5,6 +5,7 @@
 // rewrites them. Nothing here ever puts request text into SQL.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,12 +34,39 @@ public:
     virtual std::vector<std::string> indexStatements() const = 0;
 };
 
+// A server instance as the dashboard shows it: what it serves and when it was last heard of.
+struct InstanceBeat {
+    std::string name;
+    double startedAt = 0;
+    double at = 0;
+    std::string stamp;   // the served game data's, "" when none
+    std::string former;  // the name this instance went by until now, "" when the same
+};
+
 class SqlSource {
 public:
     virtual ~SqlSource() = default;
     virtual std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
     virtual const SqlDialect& dialect() const = 0;
+
+    // Records that this instance is alive. A database that one instance writes to keeps only
+    // the last beat, here; a shared one keeps every instance's, for every instance to read.
+    virtual void beat(const InstanceBeat& self) { _self = self; }
+    // The instances heard of since `since`, by name.
+    virtual std::vector<InstanceBeat> instances(double since) {
+        if (_self.name.empty() || _self.at < since) return {};
+        return {_self};
+    }
+
+private:
+    InstanceBeat _self;
 };
+
+// The source for the server's --db: a SQLite file or a PostgreSQL connection string. Throws
+// when the database cannot be opened.
+std::unique_ptr<SqlSource> openSqlSource(const std::string& db);
+// Creates the dashboard's indexes on that database where they are missing.
+void ensureDashboardIndexes(const std::string& db);
 
 // Typed reads of a cell: NULL and values of another kind read as the fallback.
 std::int64_t asInt(const SqlValue& v, std::int64_t fallback = 0);

@@ -30,6 +30,12 @@ std::string asText(const SqlValue& v) {
     return {};
 }
 
+namespace {
+
+const char* const kRetiredIndexes[] = {"dash_events_ads"};
+
+}  // namespace
+
 // Client bodies are JSON the server parsed, but an index expression that fails would fail the
 // writer's insert, so every read of a body checks it first and reads NULL otherwise.
 std::string SqliteDialect::jsonInt(std::string_view column, std::string_view key) const {
@@ -73,7 +79,9 @@ std::vector<std::string> SqliteDialect::indexStatements() const {
         fmt::format("CREATE INDEX IF NOT EXISTS dash_events_level_user ON events (user_id, {}, session, received_at) "
                     "WHERE name = 'LootUnlocked'",
                     level),
-        fmt::format("CREATE INDEX IF NOT EXISTS dash_events_ads ON events (received_at, {}, {}, {}) "
+        // Closed ads by their fields first: the section counts each placement, type and pay by
+        // seeks, without reading a body.
+        fmt::format("CREATE INDEX IF NOT EXISTS dash_events_ads_by_field ON events ({}, {}, {}, received_at) "
                     "WHERE name = 'AdClosed'",
                     placement, adType, paid),
         fmt::format("CREATE INDEX IF NOT EXISTS dash_events_ads_user ON events (user_id, {}) WHERE name = 'AdClosed'",
@@ -95,9 +103,11 @@ SqliteSource::SqliteSource(const std::string& path) {
         throw SqliteError(fmt::format("cannot open database {} for the dashboard: {}", path, message));
     }
     sqlite3_busy_timeout(_db, 5000);
-    // Sorting and grouping stay in memory; the page cache is the dashboard's own.
-    for (const char* pragma : {"PRAGMA query_only = 1", "PRAGMA temp_store = MEMORY", "PRAGMA cache_size = -131072",
-                               "PRAGMA mmap_size = 1073741824"})
+    // The default page cache on purpose: the sorter keeps up to a cache's worth of rows in one
+    // run in memory, and the funnel's groupings of half a million rows took twice as long with
+    // a cache of 128 MiB as in runs of the default 2 MiB. Pages are read from the system's
+    // cache anyway. Two helper threads sort.
+    for (const char* pragma : {"PRAGMA query_only = 1", "PRAGMA threads = 2"})
         sqlite3_exec(_db, pragma, nullptr, nullptr, nullptr);
 }
 
@@ -150,6 +160,8 @@ void SqliteSource::ensureIndexes(const std::string& path) {
     Database db(path, Database::Mode::ReadWriteCreate);
     auto started = std::chrono::steady_clock::now();
     for (const auto& statement : SqliteDialect().indexStatements()) db.exec(statement.c_str());
+    // Indexes of earlier versions that no query reads any more, and every insert would keep.
+    for (const char* name : kRetiredIndexes) db.exec(fmt::format("DROP INDEX IF EXISTS {}", name).c_str());
     auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (took > 1) spdlog::info("dashboard indexes built in {:.1f} s", took);
 }
