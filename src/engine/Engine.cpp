@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/anim/TweenManager.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Time.h"
@@ -20,6 +21,7 @@ namespace {
 // The running engine. A plain pointer, so that while an engine is being torn down (by reset,
 // or at exit) Engine::instance() still answers with it instead of making a new one.
 Engine*& slot() {
+    // kept across resets: the running engine; Engine::reset() replaces it
     static Engine* e = nullptr;
     return e;
 }
@@ -90,6 +92,18 @@ bool Engine::installStage() {
     Stage::sStart = [] { Engine::instance(); };
     Stage::sQuit = [] { Engine::instance().requestQuit(); };
     Application::sQuit = [] { Engine::instance().requestQuit(); };
+    // The rooms' class-wide pointers to the running engine's parts: each engine sets them as
+    // it starts and clears them as it goes; the resets say so for the registry. The clip cache
+    // empties with the engine that filled it.
+    ResetRegistry::add("Time", [] { Time::reset(); });
+    ResetRegistry::add("Stage", [] {
+        Stage::sScene = nullptr;
+        Stage::sRoutines = nullptr;
+        Stage::sPaused = false;
+    });
+    ResetRegistry::add("TweenManager", [] { TweenManager::sCurrent = nullptr; });
+    ResetRegistry::add("AudioEngine", [] { AudioEngine::sCurrent = nullptr; });
+    ResetRegistry::add("AudioClip", [] { AudioClip::clearCache(); });
     return true;
 }
 [[maybe_unused]] const bool kStageInstalled = Engine::installStage();

@@ -1,6 +1,13 @@
 #include "gamedata/Settings.h"
 
+#include "engine/base/ResetRegistry.h"
+
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kSettingsResets = ResetRegistry::add("Settings", [] {
+    Settings::ResetToDefaults();
+});
 
 void Settings::ResetToDefaults() {
 #define VANTREL_SETTINGS_RESET(type, name, value) name = value;

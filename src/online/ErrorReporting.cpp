@@ -5,12 +5,18 @@
 #include "core/MonoStateMachine.h"
 #include "core/StateName.h"
 #include "engine/Engine.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/base/Time.h"
 #include "online/Authentication.h"
 #include "online/DeviceFacts.h"
 #include "online/Gateway.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kErrorReportingResets = ResetRegistry::add("ErrorReporting", [] {
+    ErrorReporting::ResetStatics();
+});
 
 std::function<Value()>& ErrorReporting::SaveFileProvider() {
     static std::function<Value()> f;

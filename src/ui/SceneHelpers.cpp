@@ -24,6 +24,12 @@
 namespace vantrel {
 
 // A fresh engine starts with this class-wide state cleared.
+const bool CameraFinder::kResets = ResetRegistry::add("CameraFinder", [] {
+    sMain = {};
+    sUI = {};
+});
+
+// A fresh engine starts with this class-wide state cleared.
 [[maybe_unused]] const bool kSceneHelpersResets = ResetRegistry::add("SceneHelpers", [] {
     Helpers::sPrefabs.clear();
     Helpers::sPrefabsT.clear();

@@ -99,6 +99,7 @@ public:
 private:
     static inline Ref<Camera> sMain;
     static inline Ref<Camera> sUI;
+    static const bool kResets;  // registers the reset of the state above
 };
 
 // A point named in one of many ways (see Source), seen by `_currentCam` and converted into

@@ -42,7 +42,7 @@ public:
 private:
     friend class Engine;
 
-    static inline void (*sQuit)() = nullptr;  // set by the director, which sits above this room
+    static inline void (*sQuit)() = nullptr;  // kept across resets: the director's seam, set once by Engine::installStage
     static inline std::string _dataPath;
     static inline std::string _lastURL;
     static inline int _targetFrameRate = -1;

@@ -27,7 +27,9 @@ private:
     static inline Scene* sScene = nullptr;
     static inline Routines* sRoutines = nullptr;
     static inline bool sPaused = false;
+    // kept across resets: the director's seam, filled once by Engine::installStage
     static inline void (*sQuit)() = nullptr;
+    // kept across resets: the director's seam, filled once by Engine::installStage
     static inline void (*sStart)() = nullptr;  // makes the engine; set by the director's own file
 };
 

@@ -20,6 +20,7 @@ void wireAwayPayVideo() {
             if (done) done(watched);
         });
     };
+    // kept across resets: the one forwarding subscription, replaced on each wiring
     static EventHandle forward;
     AdPlayer::OnPlacementLoaded().remove(forward);
     forward = AdPlayer::OnPlacementLoaded().add([](int32_t placement) { UIAwayPay::OnPlacementLoaded().raise(placement); });

@@ -22,10 +22,8 @@
 namespace vantrel {
 
 // A fresh engine starts with no panel or prompt remembered.
-[[maybe_unused]] const bool kPrivacyResets = ResetRegistry::add("Privacy", [] {
-    PrivacyPanel::ResetStatics();
-    PrivacyPrompt::ResetStatics();
-});
+[[maybe_unused]] const bool kPrivacyPanelResets = ResetRegistry::add("PrivacyPanel", [] { PrivacyPanel::ResetStatics(); });
+[[maybe_unused]] const bool kPrivacyPromptResets = ResetRegistry::add("PrivacyPrompt", [] { PrivacyPrompt::ResetStatics(); });
 
 namespace {
 

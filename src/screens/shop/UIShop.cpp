@@ -6,6 +6,7 @@
 #include "audio/SoundPlayer.h"
 #include "core/Game.h"
 #include "core/Helpers.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Resources.h"
@@ -28,6 +29,11 @@
 #include "ui/SceneHelpers.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kUIShopResets = ResetRegistry::add("UIShop", [] {
+    UIShop::sRatingPrompt = nullptr;
+});
 
 void UIShop::Register() {
     Resources::registerTemplate(kTemplatePath, buildUIShopLayout);
