@@ -92,17 +92,7 @@ bool Engine::installStage() {
     Stage::sStart = [] { Engine::instance(); };
     Stage::sQuit = [] { Engine::instance().requestQuit(); };
     Application::sQuit = [] { Engine::instance().requestQuit(); };
-    // The rooms' class-wide pointers to the running engine's parts: each engine sets them as
-    // it starts and clears them as it goes; the resets say so for the registry. The clip cache
-    // empties with the engine that filled it.
-    ResetRegistry::add("Time", [] { Time::reset(); });
-    ResetRegistry::add("Stage", [] {
-        Stage::sScene = nullptr;
-        Stage::sRoutines = nullptr;
-        Stage::sPaused = false;
-    });
-    ResetRegistry::add("TweenManager", [] { TweenManager::sCurrent = nullptr; });
-    ResetRegistry::add("AudioEngine", [] { AudioEngine::sCurrent = nullptr; });
+    // The clip cache empties with the engine that filled it.
     ResetRegistry::add("AudioClip", [] { AudioClip::clearCache(); });
     return true;
 }

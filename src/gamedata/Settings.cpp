@@ -4,7 +4,11 @@
 
 namespace vantrel {
 
-// A fresh engine starts with this class-wide state cleared.
+#define VANTREL_SETTINGS_DEFINE(type, name, value) type Settings::name = value;
+VANTREL_SETTINGS_FIELDS(VANTREL_SETTINGS_DEFINE)
+#undef VANTREL_SETTINGS_DEFINE
+
+// A fresh engine starts with every field at its built-in default.
 [[maybe_unused]] const bool kSettingsResets = ResetRegistry::add("Settings", [] {
     Settings::ResetToDefaults();
 });

@@ -36,6 +36,8 @@ void ErrorReporting::ResetStatics() {
     sLastError.clear();
     sErrorCount = 0;
     sLogHistory.clear();
+    SaveFileProvider() = nullptr;
+    Clock() = [] { return Time::unixTime(); };
 }
 
 void ErrorReporting::Initialize() {

@@ -33,6 +33,8 @@ const bool CameraFinder::kResets = ResetRegistry::add("CameraFinder", [] {
 [[maybe_unused]] const bool kSceneHelpersResets = ResetRegistry::add("SceneHelpers", [] {
     Helpers::sPrefabs.clear();
     Helpers::sPrefabsT.clear();
+    Helpers::sAppStoreURL = Helpers::kAppStoreURL;
+    Helpers::sPlayStoreURL = Helpers::kPlayStoreURL;
 });
 
 namespace Helpers {

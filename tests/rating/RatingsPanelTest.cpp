@@ -31,12 +31,6 @@ protected:
         loadBoard();
         analytics = static_cast<RecordingAnalytics*>(&AnalyticsService::instance());
     }
-    void TearDown() override {
-        UIShop::sRatingPrompt = nullptr;
-        Application::setOpenURLEnabled(true);
-        Helpers::sPlayStoreURL = "https://play.google.com/store/apps/details";
-        AdScreensTest::TearDown();
-    }
     // Opens the shop, lets its opening interstitial finish, and closes it again.
     void openAndCloseShop() {
         if (!shop) shop = UIShop::Make();

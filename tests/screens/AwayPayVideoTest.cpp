@@ -22,10 +22,6 @@ protected:
         AdPlayer::Singleton();
         frames(3);
     }
-    void TearDown() override {
-        UIAwayPay::ResetStatics();
-        AdScreensTest::TearDown();
-    }
     std::vector<int> loaded;
 };
 

@@ -44,7 +44,6 @@ class UIMainTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        resetStatics();
         TypeDataLoader::LoadDocument(Resources::loadText("typeData").value_or("{}"));
         registerArt();
         buildMainScenePresentation(scene());
@@ -62,23 +61,7 @@ protected:
         Game::SetMe(nullptr);
         me.reset();
         Haptics::install(nullptr);
-        resetStatics();
         EngineTest::TearDown();
-    }
-    static void resetStatics() {
-        Game::ResetStatics();
-        Config::ResetZorvaneSchema();
-        Helpers::sPrefabs.clear();
-        UIManager::sMakeMainScreen = nullptr;
-        UIMain::sMakeShop = nullptr;
-        UIMain::sAttachShopButton = nullptr;
-        UIMain::sBuildDoubler = nullptr;
-        UIMain::sOpenPrivacyPanel = nullptr;
-        SoundPlayer::ResetStatics();
-        MusicPlayer::ResetStatics();
-        Settings::ResetToDefaults();
-        TypeSelect::ResetStatics();
-        TypeDataLoader::ResetStatics();
     }
     UIMain* make() {
         UIMain* ui = UIMain::Make();

@@ -35,6 +35,7 @@ public:
     // Links opened so far (tests read it; the desktop also logs each one).
     static const std::string& lastOpenedURL() { return _lastURL; }
     static void setOpenURLEnabled(bool enabled) { _openURLEnabled = enabled; }
+    static void forgetLastOpenedURL() { _lastURL.clear(); }
 
     // Asks the running engine to quit at the end of the frame (nothing without an engine).
     static void quit();

@@ -24,6 +24,7 @@ public:
 private:
     friend class Engine;
 
+    // kept across resets: each engine points these at its own parts and clears them as it goes
     static inline Scene* sScene = nullptr;
     static inline Routines* sRoutines = nullptr;
     static inline bool sPaused = false;
