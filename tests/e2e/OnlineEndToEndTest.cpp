@@ -12,9 +12,9 @@
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/scene/Resources.h"
+#include "flow/GameWiring.h"
 #include "gamedata/TypeDataLoader.h"
 #include "online/Gateway.h"
-#include "online/OnlineBoot.h"
 #include "online/WebSocketClient.h"
 #include "server/ServerProcess.h"
 #include "store/User.h"
@@ -83,7 +83,7 @@ protected:
         return cert;
     }
     void bootGame(const std::string& url = "", TlsOptions tls = {}) {
-        wireDataAndOnlineBoot();
+        wireOnlineBoot();
         Gateway::Configure(url.empty() ? "ws://127.0.0.1:" + std::to_string(server ? server->port() : 1) + "/prod/" : url,
                            std::move(tls));
         scene().createObject("Game")->addComponent<Game>();

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "flow/GameWiring.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeDataLoader.h"
 #include "gamedata/TypeSelect.h"
@@ -106,6 +107,7 @@ protected:
 }  // namespace
 
 TEST_F(UIMainTest, UIManagerMakesTheScreenOnTheUILayerWithEveryNamedPart) {
+    wireGame();  // the interface manager makes the main screen through the game's wiring
     GameObject* hub = scene().createObject("Game");
     auto* manager = hub->addComponent<UIManager>();
     int created = 0;

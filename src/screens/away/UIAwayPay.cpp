@@ -142,7 +142,6 @@ void UIAwayPay::onDestroy() {
 
 void UIAwayPay::Install() {
     registerLayout();
-    AwaySettlement::sShowAwayPay = [](double earnings) { AwayPayShower::Show(earnings); };
 }
 
 void UIAwayPay::ResetStatics() {

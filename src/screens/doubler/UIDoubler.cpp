@@ -27,11 +27,6 @@ const bool UIDoubler::kResets = ResetRegistry::add("UIDoubler", [] {
 
 void UIDoubler::Register() {
     Resources::registerTemplate(kTemplatePath, buildUIDoublerLayout);
-    UIMain::sBuildDoubler = [](GameObject& place) {
-        if (GameObject* go = Resources::instantiate(kTemplatePath, &place.transform()))
-            Widgets::fill(go->rectTransform());
-    };
-    GameplayHooks::doublerActive = [] { return DoublerActive(); };
 }
 
 int UIDoubler::TimeLeft() {

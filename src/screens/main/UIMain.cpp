@@ -67,10 +67,6 @@ void setActive(const Ref<GameObject>& g, bool active) {
 
 void UIMain::Register() {
     Resources::registerTemplate(kTemplatePath, buildUIMainLayout);
-    UIManager::sMakeMainScreen = [] {
-        UIMain* ui = Make();
-        return ui ? &ui->gameObject() : nullptr;
-    };
 }
 
 UIMain* UIMain::Make() {

@@ -190,7 +190,6 @@ void UIDiscovery::finish() {
 
 void UIDiscovery::Install() {
     registerLayout();
-    GameplayHooks::showDiscovery = [](int level, std::function<void()> closed) { Make(level, std::move(closed)); };
 }
 
 }  // namespace vantrel

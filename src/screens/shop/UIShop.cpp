@@ -38,13 +38,6 @@ namespace vantrel {
 void UIShop::Register() {
     Resources::registerTemplate(kTemplatePath, buildUIShopLayout);
     Resources::registerTemplate(UIShopChicklet::kTemplatePath, buildUIShopChickletLayout);
-    UIMain::sMakeShop = []() -> GameObject* {
-        UIShop* shop = Make();
-        return shop ? &shop->gameObject() : nullptr;
-    };
-    UIMain::sAttachShopButton = [](GameObject& button) {
-        if (!button.getComponent<ShopButtonDrawer>()) button.addComponent<ShopButtonDrawer>();
-    };
 }
 
 UIShop* UIShop::Make() {
