@@ -5,6 +5,7 @@
 #include "ads/AdTypeInterstitial.h"
 #include "ads/AdTypeRewarded.h"
 #include "core/Game.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
@@ -15,6 +16,11 @@
 #include "gamedata/TypeTable.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kAdPlayerResets = ResetRegistry::add("AdPlayer", [] {
+    AdPlayer::ResetStatics();
+});
 
 namespace {
 constexpr const char* kTable = "ad_placements";

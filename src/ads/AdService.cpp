@@ -6,6 +6,7 @@ namespace vantrel {
 
 namespace {
 std::unique_ptr<AdService>& slot() {
+    // kept across resets: the ad service the app picks at start-up
     static std::unique_ptr<AdService> service;
     return service;
 }

@@ -16,7 +16,6 @@ std::optional<AdsMode> parseAdsMode(const std::string& name) {
 void wireAds(AdsMode mode) {
     if (mode == AdsMode::House) AdService::set(std::make_unique<HouseAdService>());
     else AdService::set(std::make_unique<NoAdService>());
-    BootStrap::services().adPlayer = [] { AdPlayer::Initialize(); };
 }
 
 }  // namespace vantrel

@@ -33,6 +33,7 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "flow/GameSetup.h"
+#include "flow/GameWiring.h"
 #include "flow/Vantrel.h"
 #include "gamedata/Localization.h"
 #include "gamedata/Settings.h"
@@ -40,10 +41,8 @@
 #include "gamedata/TypeRow.h"
 #include "gamedata/TypeSelect.h"
 #include "online/Gateway.h"
-#include "online/OnlineBoot.h"
 #include "online/Url.h"
 #include "screens/console/ConsoleToggle.h"
-#include "screens/doubler/AwayPayVideo.h"
 #include "screens/doubler/UIDoubler.h"
 #include "screens/main/UIMain.h"
 #include "screens/privacy/PrivacyPanel.h"
@@ -154,7 +153,7 @@ void wireBootServices(const AppOptions& options) {
     TextFont::preferHanForms(Localization::Language());
     if (!options.endpoint.empty() || !options.caFile.empty())
         Gateway::Configure(options.endpoint, TlsOptions{options.caFile});
-    wireDataAndOnlineBoot();
+    wireOnlineBoot();
     wireRemoteAudio();
     // Promotion videos named by a server path ("/video/promo.webm") come from the same server.
     VideoPlayer::SetServerBase(Gateway::Endpoint());
@@ -186,12 +185,11 @@ void buildMainScene(const AppOptions& options) {
     PrivacyPanel::Register();
     RatingsPanel::Register();
     UICrossPromo::Register();
-    wireAwayPayVideo();
+    // Every hook the game fills, before the hub starts the boot that asks them.
+    wireGame(!options.skipTutorial);
     GameObject* root = scene.createObject("Game");
     root->addComponent<Game>();
     addGameFlow(*root, presentation.background);
-    // The flow marks the record before it builds the tutorial: building nothing skips it for good.
-    if (options.skipTutorial) Vantrel::sBuildTutorial = [] {};
     addMainMusicContext(*root);
 }
 

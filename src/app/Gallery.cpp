@@ -53,6 +53,7 @@ int columnsFor(int count) {
 
 // Shapes shown when no art is registered, so the gallery always has a play field.
 SpritePtr demoShape(int i) {
+    // kept across resets: pictures made once from pure recipes
     static std::vector<SpritePtr> shapes;
     if (shapes.empty()) {
         const uint32_t colors[] = {0xFF6B6B, 0xFFB347, 0xFFE066, 0x7BD389, 0x4ECDC4, 0x5B8DEF, 0xA66CFF, 0xFF8FD8};

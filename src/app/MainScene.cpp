@@ -16,6 +16,7 @@
 namespace vantrel {
 
 SpritePtr defaultBackgroundSprite() {
+    // kept across resets: a picture made once from a pure recipe
     static SpritePtr s = [] {
         auto sp = Sprite::fromRecipe({256, 512}, [](Painter& p) {
             p.clear(Paint::linear({0, 0}, {0, 512}, {{0.0f, Colors::hex(0x2E8BC0)}, {0.55f, Colors::hex(0x5FC3E4)},

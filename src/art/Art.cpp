@@ -25,6 +25,7 @@ const art::ArtCatalog& catalog() {
 }  // namespace
 
 Event<const std::string&, GameObject&>& onArtBuilt() {
+    // kept across resets: listeners that dress art as it is built, added once at start-up
     static Event<const std::string&, GameObject&> e;
     return e;
 }

@@ -84,7 +84,7 @@ void AudioLoadAssistant::loadClipCache(const std::string& filename, const std::s
 void AudioLoadAssistant::loadClipURL(const std::string& url, bool diskCache) {
     std::string from = RemoteAudioLoader::DownloadURL(url);
     std::string file = diskCache ? RemoteAudioLoader::CacheFile(url) : "";
-    ++RemoteAudioLoader::sDownloads;
+    ++RemoteAudioLoader::sState.downloads;
     offMainThread(
         *this,
         [from, url, file](const std::atomic<bool>& cancel) {

@@ -18,6 +18,8 @@
 
 namespace vantrel {
 
+RemoteAudioLoader::State RemoteAudioLoader::sState;
+
 [[maybe_unused]] const bool kRemoteAudioLoaderResets =
     ResetRegistry::add("RemoteAudioLoader", [] { RemoteAudioLoader::ResetStatics(); });
 
@@ -47,19 +49,19 @@ void callBack(const RemoteAudioLoader::Callback& callback, const std::shared_ptr
 }  // namespace
 
 void RemoteAudioLoader::SetServerBase(const std::string& gatewayOrOrigin) {
-    sServerBase = HttpDownload::originOf(gatewayOrOrigin);
-    if (sServerBase.empty() && !gatewayOrOrigin.empty())
+    sState.serverBase = HttpDownload::originOf(gatewayOrOrigin);
+    if (sState.serverBase.empty() && !gatewayOrOrigin.empty())
         Debug::logWarning("Remote audio: no server base from " + gatewayOrOrigin);
 }
 
 std::string RemoteAudioLoader::DownloadURL(const std::string& resolvedPath) {
     if (isHttp(resolvedPath)) return resolvedPath;
-    if (isServerPath(resolvedPath) && !sServerBase.empty()) return sServerBase + resolvedPath;
+    if (isServerPath(resolvedPath) && !sState.serverBase.empty()) return sState.serverBase + resolvedPath;
     return "";
 }
 
 std::string RemoteAudioLoader::CacheFile(const std::string& resolvedPath) {
-    return DownloadCache::fileFor(sCachePath, resolvedPath);
+    return DownloadCache::fileFor(sState.cachePath, resolvedPath);
 }
 
 std::string RemoteAudioLoader::resolve(const std::string& path) {
@@ -71,71 +73,63 @@ std::string RemoteAudioLoader::resolve(const std::string& path) {
 }
 
 void RemoteAudioLoader::LoadClip(Callback callback, std::string path, bool diskCache, double diskCacheTTL) {
-    if (diskCache && sFirstRequest) {
-        sCachePath = Application::persistentDataPath() + "/audioCache/";
+    if (diskCache && sState.firstRequest) {
+        sState.cachePath = Application::persistentDataPath() + "/audioCache/";
         std::string error;
-        if (!FileSystem::makeDirectories(sCachePath, &error))
-            Debug::logError("Audio cache folder " + sCachePath + " could not be made: " + error);
-        sFirstRequest = false;
+        if (!FileSystem::makeDirectories(sState.cachePath, &error))
+            Debug::logError("Audio cache folder " + sState.cachePath + " could not be made: " + error);
+        sState.firstRequest = false;
     }
     std::string resolved = resolve(path);
     if (resolved.empty() || DownloadURL(resolved).empty()) {
         // Game data decides these paths: anything but http, https or a server path is refused.
-        if (sRefused.insert(path).second)
+        if (sState.refused.insert(path).second)
             Debug::logWarning("Remote audio path refused (only http, https or a server path): " + path +
                               (resolved != path ? " (" + resolved + ")" : ""));
         callBack(callback, nullptr);
         return;
     }
-    if (auto it = sCache.find(resolved); it != sCache.end()) {
+    if (auto it = sState.cache.find(resolved); it != sState.cache.end()) {
         callBack(callback, it->second);
         return;
     }
-    if (auto it = sLoadList.find(resolved); it != sLoadList.end()) {
+    if (auto it = sState.loadList.find(resolved); it != sState.loadList.end()) {
         it->second.push_back(std::move(callback));
         return;
     }
-    if (auto it = sFailedAt.find(resolved);
-        it != sFailedAt.end() && Time::realtimeSinceStartup() - it->second < kRetryAfterSeconds) {
+    if (auto it = sState.failedAt.find(resolved);
+        it != sState.failedAt.end() && Time::realtimeSinceStartup() - it->second < kRetryAfterSeconds) {
         callBack(callback, nullptr);
         return;
     }
-    sLoadList[resolved].push_back(std::move(callback));
-    if (!sAudioLoadAssistant) {
+    sState.loadList[resolved].push_back(std::move(callback));
+    if (!sState.audioLoadAssistant) {
         Scene& scene = Engine::instance().scene();
         GameObject* host = scene.createObject("Audio Loader");
         scene.dontDestroyOnLoad(host);
-        sAudioLoadAssistant = host->addComponent<AudioLoadAssistant>();
+        sState.audioLoadAssistant = host->addComponent<AudioLoadAssistant>();
     }
-    sAudioLoadAssistant->loadClip(resolved, diskCache, diskCacheTTL);
+    sState.audioLoadAssistant->loadClip(resolved, diskCache, diskCacheTTL);
 }
 
 void RemoteAudioLoader::onLoaded(const std::string& url, std::shared_ptr<AudioClip> clip) {
     if (clip) {
-        sCache[url] = clip;
-        sFailedAt.erase(url);
+        sState.cache[url] = clip;
+        sState.failedAt.erase(url);
     } else {
-        sFailedAt[url] = Time::realtimeSinceStartup();
+        sState.failedAt[url] = Time::realtimeSinceStartup();
     }
     std::vector<Callback> waiting;
-    if (auto it = sLoadList.find(url); it != sLoadList.end()) {
+    if (auto it = sState.loadList.find(url); it != sState.loadList.end()) {
         waiting = std::move(it->second);
-        sLoadList.erase(it);
+        sState.loadList.erase(it);
     }
     for (auto& callback : waiting) callBack(callback, clip);
 }
 
 void RemoteAudioLoader::ResetStatics() {
     HttpDownload::shutdown();
-    sAudioLoadAssistant.reset();
-    sCache.clear();
-    sLoadList.clear();
-    sFailedAt.clear();
-    sRefused.clear();
-    sFirstRequest = true;
-    sCachePath.clear();
-    sServerBase.clear();
-    sDownloads = 0;
+    sState = State{};
 }
 
 }  // namespace vantrel

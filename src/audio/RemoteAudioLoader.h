@@ -44,15 +44,15 @@ public:
     // ("ws://host:port/prod/" gives "http://host:port", "wss://" gives "https://"), or as an
     // http(s) origin. Empty: server paths are refused.
     static void SetServerBase(const std::string& gatewayOrOrigin);
-    static const std::string& ServerBase() { return sServerBase; }
+    static const std::string& ServerBase() { return sState.serverBase; }
     // The URL a resolved path is fetched from, or "" when it is refused.
     static std::string DownloadURL(const std::string& resolvedPath);
     // The disk-cache file of a resolved path.
     static std::string CacheFile(const std::string& resolvedPath);
-    static const std::string& CachePath() { return sCachePath; }
+    static const std::string& CachePath() { return sState.cachePath; }
 
     // Downloads started in this process (tests count them).
-    static int DownloadCount() { return sDownloads; }
+    static int DownloadCount() { return sState.downloads; }
     // Ends running downloads (they call back with null) and forgets every clip and request.
     static void ResetStatics();
 
@@ -61,15 +61,19 @@ private:
     static std::string resolve(const std::string& path);
     static void onLoaded(const std::string& url, std::shared_ptr<AudioClip> clip);
 
-    static inline Ref<AudioLoadAssistant> sAudioLoadAssistant;
-    static inline std::map<std::string, std::shared_ptr<AudioClip>> sCache;
-    static inline std::map<std::string, std::vector<Callback>> sLoadList;
-    static inline std::map<std::string, double> sFailedAt;  // real time of the last failure
-    static inline std::set<std::string> sRefused;
-    static inline bool sFirstRequest = true;
-    static inline std::string sCachePath;
-    static inline std::string sServerBase;
-    static inline int sDownloads = 0;
+    // Everything the loader keeps between calls, in one place, so that a reset clears it all.
+    struct State {
+        Ref<AudioLoadAssistant> audioLoadAssistant;
+        std::map<std::string, std::shared_ptr<AudioClip>> cache;
+        std::map<std::string, std::vector<Callback>> loadList;
+        std::map<std::string, double> failedAt;  // real time of the last failure
+        std::set<std::string> refused;
+        bool firstRequest = true;
+        std::string cachePath;
+        std::string serverBase;
+        int downloads = 0;
+    };
+    static State sState;  // defined beside its reset
 };
 
 }  // namespace vantrel

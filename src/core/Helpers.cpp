@@ -285,6 +285,7 @@ std::string VersionString() { return fmt::format("{}.{}.{}", Config::Version, Co
 
 std::string MD5(std::string_view strToEncrypt) {
     // Fetched once and reused; the digest itself keeps no state between calls.
+    // kept across resets: the digest's description, fetched once
     static EVP_MD* sMD5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
     if (!sMD5) throw std::runtime_error("MD5 is not available from OpenSSL");
     unsigned char digest[EVP_MAX_MD_SIZE];

@@ -38,11 +38,15 @@ SigFigNumber SigFigs(float f);
 
 // Memory of the last TimeToHuman request, so that a countdown asking every frame builds its
 // text only when the shown second changes.
+// kept across resets: a memo of a pure function
 inline int32_t sTTHLastTime = -1;
+// kept across resets: a memo of a pure function
 inline int32_t sTTHLastSig = -1;
 // What a request for (-1, -1) would build, so the starting memory agrees with the algorithm.
+// kept across resets: a memo of a pure function
 inline std::string sTTHLastRet = "0S";
 // The one buffer TimeToHuman builds in; its texts fit the string's own short storage.
+// kept across resets: a scratch buffer, written before every read
 inline std::string SharedStringBuilder;
 
 // Up to `sigFigs` components out of days, hours, minutes and seconds, largest first, zero

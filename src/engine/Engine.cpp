@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/anim/TweenManager.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Time.h"
@@ -20,6 +21,7 @@ namespace {
 // The running engine. A plain pointer, so that while an engine is being torn down (by reset,
 // or at exit) Engine::instance() still answers with it instead of making a new one.
 Engine*& slot() {
+    // kept across resets: the running engine; Engine::reset() replaces it
     static Engine* e = nullptr;
     return e;
 }
@@ -90,6 +92,8 @@ bool Engine::installStage() {
     Stage::sStart = [] { Engine::instance(); };
     Stage::sQuit = [] { Engine::instance().requestQuit(); };
     Application::sQuit = [] { Engine::instance().requestQuit(); };
+    // The clip cache empties with the engine that filled it.
+    ResetRegistry::add("AudioClip", [] { AudioClip::clearCache(); });
     return true;
 }
 [[maybe_unused]] const bool kStageInstalled = Engine::installStage();

@@ -1,13 +1,11 @@
 #include "flow/GameSetup.h"
 
-#include "audio/SoundPlayer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "flow/Vantrel.h"
 #include "gameplay/ComboBuilder.h"
 #include "gameplay/CrateManager.h"
-#include "gameplay/GameplayEvents.h"
 #include "gameplay/LootManager.h"
 #include "gameplay/PayoutManager.h"
 #include "gameplay/PlatformManager.h"
@@ -16,7 +14,6 @@
 #include "gameplay/VantrelTouchManager.h"
 #include "screens/away/AwayScreens.h"
 #include "screens/notices/NoticeScreens.h"
-#include "tutorial/FirstStartTutorial.h"
 #include "ui/CanvasManager.h"
 #include "ui/UIManager.h"
 
@@ -35,13 +32,8 @@ void addGameFlow(GameObject& hub, SpriteRenderer* background) {
     hub.addComponent<CrateManager>();
     hub.addComponent<ComboBuilder>();
     hub.addComponent<TrashMan>();
-    if (!GameplayHooks::playSound)
-        GameplayHooks::playSound = [](const std::string& name, float volume, float pitch) {
-            if (SoundPlayer::Singleton()) SoundPlayer::PlaySound(name, volume, pitch);
-        };
     installAwayScreens();
     installNoticeScreens(hub);
-    Vantrel::sBuildTutorial = FirstStartTutorial::Play;
     hub.addComponentWith<Vantrel>([&](Vantrel& v) { v._background = background; });
 }
 

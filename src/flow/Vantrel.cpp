@@ -1,6 +1,7 @@
 #include "flow/Vantrel.h"
 
 #include "core/Game.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeSelect.h"
@@ -13,6 +14,11 @@
 #include "ui/UIManager.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kVantrelResets = ResetRegistry::add("Vantrel", [] {
+    Vantrel::sBuildTutorial = nullptr;
+});
 
 void Vantrel::awake() {
     MonoStateMachine::awake();

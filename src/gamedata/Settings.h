@@ -54,7 +54,9 @@ namespace vantrel {
 
 class Settings {
 public:
-#define VANTREL_SETTINGS_DECLARE(type, name, value) static inline type name = value;
+    // Defined in Settings.cpp, beside their reset: a field read anywhere links that file, and
+    // with it the reset's registration.
+#define VANTREL_SETTINGS_DECLARE(type, name, value) static type name;
     VANTREL_SETTINGS_FIELDS(VANTREL_SETTINGS_DECLARE)
 #undef VANTREL_SETTINGS_DECLARE
 

@@ -3,12 +3,18 @@
 #include <stdexcept>
 
 #include "core/Helpers.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Resources.h"
 #include "gamedata/Localization.h"
 #include "gamedata/TypeTable.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kTypeRowResets = ResetRegistry::add("TypeRow", [] {
+    TypeRow::SetImageLoader(nullptr);
+});
 
 TypeRow::TypeRow(std::string id, std::weak_ptr<TypeTable> table) : _id(std::move(id)), _typeTable(std::move(table)) {}
 

@@ -4,10 +4,16 @@
 #include <cmath>
 #include <random>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
 #include "gamedata/SettingsBase.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kTypeTableResets = ResetRegistry::add("TypeTable", [] {
+    TypeTable::SetRandomRange(nullptr);
+});
 namespace {
 
 bool compare(double a, double b, const std::string& oper) {
@@ -219,6 +225,7 @@ void TypeTable::SetRandomRange(RandomRange random) { sRandom = std::move(random)
 int TypeTable::Random(int minInclusive, int maxExclusive) {
     if (sRandom) return sRandom(minInclusive, maxExclusive);
     if (maxExclusive <= minInclusive) return minInclusive;
+    // kept across resets: a random source; no run depends on its sequence
     static std::mt19937 generator{std::random_device{}()};
     return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(generator);
 }

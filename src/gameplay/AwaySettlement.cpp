@@ -5,12 +5,18 @@
 
 #include "core/Game.h"
 #include "core/Helpers.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
 #include "gamedata/Settings.h"
 #include "gameplay/Coins.h"
 #include "store/User.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kAwaySettlementResets = ResetRegistry::add("AwaySettlement", [] {
+    AwaySettlement::ResetStatics();
+});
 
 AwayEarnings AwaySettlement::Compute(double paidUntil, double now, float cps) {
     AwayEarnings out;

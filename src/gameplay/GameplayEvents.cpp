@@ -5,9 +5,15 @@
 #include "core/Game.h"
 #include "audio/SoundPlayer.h"
 #include "core/Helpers.h"
+#include "engine/base/ResetRegistry.h"
 #include "store/User.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kGameplayHooksResets = ResetRegistry::add("GameplayHooks", [] {
+    GameplayHooks::ResetStatics();
+});
 
 void GameplayHooks::ResetStatics() {
     showDiscovery = nullptr;

@@ -1,5 +1,6 @@
 #include "gameplay/SleepManager.h"
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/base/Time.h"
 #include "engine/platform/Input.h"
 #include "gamedata/Settings.h"
@@ -7,6 +8,11 @@
 #include "gameplay/GameplayEvents.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kSleepManagerResets = ResetRegistry::add("SleepManager", [] {
+    SleepManager::ResetStatics();
+});
 
 void SleepManager::awake() {
     MonoStateMachine::awake();

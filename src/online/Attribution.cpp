@@ -2,11 +2,22 @@
 
 #include "core/Game.h"
 #include "engine/Engine.h"
+#include "engine/base/ResetRegistry.h"
 #include "gamedata/Settings.h"
 #include "online/OutsideServices.h"
 #include "store/User.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kAttributionResets = ResetRegistry::add("Attribution", [] {
+    Attribution::ResetStatics();
+});
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kNotificationsResets = ResetRegistry::add("Notifications", [] {
+    Notifications::ResetStatics();
+});
 
 namespace {
 

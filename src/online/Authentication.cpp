@@ -4,6 +4,7 @@
 
 #include "core/Game.h"
 #include "core/Helpers.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/SystemInfo.h"
@@ -12,6 +13,11 @@
 #include "store/Zorvane.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kAuthenticationResets = ResetRegistry::add("Authentication", [] {
+    Authentication::ResetStatics();
+});
 namespace {
 
 constexpr const char* kUserIdKey = "userId";

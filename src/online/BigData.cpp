@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/Helpers.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/base/Time.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Log.h"
@@ -10,6 +11,11 @@
 #include "online/Gateway.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kBigDataResets = ResetRegistry::add("BigData", [] {
+    BigData::ResetStatics();
+});
 
 void BigData::Initialize() {
     Debug::log("Analytics " + AnalyticsService::instance().version());

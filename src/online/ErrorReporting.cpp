@@ -5,6 +5,7 @@
 #include "core/MonoStateMachine.h"
 #include "core/StateName.h"
 #include "engine/Engine.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/base/Time.h"
 #include "online/Authentication.h"
 #include "online/DeviceFacts.h"
@@ -12,31 +13,27 @@
 
 namespace vantrel {
 
-std::function<Value()>& ErrorReporting::SaveFileProvider() {
-    static std::function<Value()> f;
-    return f;
-}
+ErrorReporting::State ErrorReporting::sState;
 
-std::function<double()>& ErrorReporting::Clock() {
-    static std::function<double()> f = [] { return Time::unixTime(); };
-    return f;
-}
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kErrorReportingResets = ResetRegistry::add("ErrorReporting", [] {
+    ErrorReporting::ResetStatics();
+});
+
+std::function<Value()>& ErrorReporting::SaveFileProvider() { return sState.saveFileProvider; }
+
+std::function<double()>& ErrorReporting::Clock() { return sState.clock; }
 
 void ErrorReporting::ResetStatics() {
-    if (sHandle) Debug::logMessageReceived().remove(sHandle);
-    sHandle = {};
-    sLoaded = false;
-    sLastErrorTime = 0;
-    sLastError.clear();
-    sErrorCount = 0;
-    sLogHistory.clear();
+    if (sState.handle) Debug::logMessageReceived().remove(sState.handle);
+    sState = State{};
 }
 
 void ErrorReporting::Initialize() {
-    if (sLoaded) return;
-    sLoaded = true;
-    sLastErrorTime = Clock()() - 86400.0;
-    sHandle = Debug::logMessageReceived().add(
+    if (sState.loaded) return;
+    sState.loaded = true;
+    sState.lastErrorTime = Clock()() - 86400.0;
+    sState.handle = Debug::logMessageReceived().add(
         [](const std::string& c, const std::string& st, LogType t) { OnLog(c, st, t); });
 }
 
@@ -54,21 +51,21 @@ std::string ErrorReporting::StateMachinesJson() {
 
 void ErrorReporting::OnLog(const std::string& condition, const std::string& stackTrace, LogType type) {
     if (type == LogType::Log || type == LogType::Warning) {
-        sLogHistory.push_back(condition);
-        while (sLogHistory.size() > kHistory) sLogHistory.pop_front();
+        sState.logHistory.push_back(condition);
+        while (sState.logHistory.size() > kHistory) sState.logHistory.pop_front();
         return;
     }
     if (type == LogType::Assert) return;
 
     double now = Clock()();
-    if (now - sLastErrorTime < 60.0) return;
-    sLastErrorTime = now;
+    if (now - sState.lastErrorTime < 60.0) return;
+    sState.lastErrorTime = now;
     const char* kind = type == LogType::Exception ? "Exception" : "Error";
     std::string h = Helpers::MD5(condition + stackTrace + kind);
-    if (h == sLastError) return;
-    sLastError = h;
-    if (sErrorCount > 10) return;
-    sErrorCount += 1;
+    if (h == sState.lastError) return;
+    sState.lastError = h;
+    if (sState.errorCount > 10) return;
+    sState.errorCount += 1;
 
     Value p = Value::object();
     p["condition"] = condition;
@@ -87,7 +84,7 @@ void ErrorReporting::OnLog(const std::string& condition, const std::string& stac
     auto text = [](const Value& v) { return v.dump(-1, ' ', false, Value::error_handler_t::replace); };
     p["saveFile"] = text(SaveFileProvider() ? SaveFileProvider()() : Value::object());
     Value history = Value::array();
-    for (auto& m : sLogHistory) history.push_back(m);
+    for (auto& m : sState.logHistory) history.push_back(m);
     p["logHistory"] = text(history);
 
     auto size = [&p] { return p.dump(-1, ' ', false, Value::error_handler_t::replace).size(); };

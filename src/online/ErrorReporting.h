@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Time.h"
 #include "engine/base/Value.h"
 #include "engine/platform/Log.h"
 
@@ -28,20 +29,26 @@ public:
     // The local clock in seconds (the wall clock; tests may replace it).
     static std::function<double()>& Clock();
 
-    static int ErrorCount() { return sErrorCount; }
-    static const std::deque<std::string>& LogHistory() { return sLogHistory; }
+    static int ErrorCount() { return sState.errorCount; }
+    static const std::deque<std::string>& LogHistory() { return sState.logHistory; }
     static void ResetStatics();
 
     // The map of component state machines in the scene, as JSON text.
     static std::string StateMachinesJson();
 
 private:
-    static inline bool sLoaded = false;
-    static inline double sLastErrorTime = 0;
-    static inline std::string sLastError;
-    static inline int sErrorCount = 0;
-    static inline std::deque<std::string> sLogHistory;
-    static inline EventHandle sHandle;
+    // Everything the reporter keeps, in one place, so that a reset clears it all.
+    struct State {
+        bool loaded = false;
+        double lastErrorTime = 0;
+        std::string lastError;
+        int errorCount = 0;
+        std::deque<std::string> logHistory;
+        EventHandle handle;
+        std::function<Value()> saveFileProvider;
+        std::function<double()> clock = [] { return Time::unixTime(); };
+    };
+    static State sState;  // defined beside its reset
 };
 
 }  // namespace vantrel

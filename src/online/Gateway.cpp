@@ -4,10 +4,16 @@
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/base/JsonDepth.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
 #include "gamedata/Settings.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kGatewayResets = ResetRegistry::add("Gateway", [] {
+    Gateway::Reset();
+});
 namespace {
 
 struct GatewayState {

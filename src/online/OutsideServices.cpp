@@ -28,10 +28,12 @@ public:
 };
 
 std::unique_ptr<AttributionSdk>& attributionSlot() {
+    // kept across resets: the outside service the app installs at start-up
     static std::unique_ptr<AttributionSdk> s;
     return s;
 }
 std::unique_ptr<PushSdk>& pushSlot() {
+    // kept across resets: the outside service the app installs at start-up
     static std::unique_ptr<PushSdk> s;
     return s;
 }

@@ -319,6 +319,7 @@ private:
 }  // namespace
 
 std::chrono::milliseconds& WebSocketClient::keepAliveInterval() {
+    // kept across resets: a setting of the process (tests shorten it)
     static std::chrono::milliseconds interval{kKeepAliveInterval};
     return interval;
 }

@@ -28,7 +28,7 @@ ZorvaneSchemaMap& ZorvaneSchema() { return instance(); }
 void ResetZorvaneSchema() { instance() = builtIn(); }
 
 // A fresh engine starts with the built-in schema.
-[[maybe_unused]] const bool kSchemaResets = ResetRegistry::add("ZorvaneSchema", [] { ResetZorvaneSchema(); });
+[[maybe_unused]] const bool kSchemaResets = ResetRegistry::add("Schema", [] { ResetZorvaneSchema(); });
 
 const std::vector<std::string>* ZorvaneKeyColumns(const std::string& objectClass, const std::string& rowSet) {
     auto& schema = instance();

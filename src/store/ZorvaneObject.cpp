@@ -37,6 +37,7 @@ bool ZorvaneObject::IsSafeId(const std::string& id) {
 namespace {
 // Records whose id was refused, so the refusal is logged once, not at every autosave.
 bool firstRefusal(const std::string& className, const std::string& id) {
+    // kept across resets: a refusal is logged once a process
     static std::set<std::string> refused;
     return refused.insert(className + "/" + id).second;
 }

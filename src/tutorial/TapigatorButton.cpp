@@ -16,7 +16,7 @@
 namespace vantrel {
 
 // A fresh engine starts with no pointers.
-[[maybe_unused]] const bool kTutorialPointersReset = ResetRegistry::add("TutorialPointers", [] {
+[[maybe_unused]] const bool kTapigatorButtonResets = ResetRegistry::add("TapigatorButton", [] {
     TapigatorButton::ResetStatics();
 });
 

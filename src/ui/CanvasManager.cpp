@@ -1,6 +1,7 @@
 #include "ui/CanvasManager.h"
 
 #include "engine/Engine.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -10,6 +11,11 @@
 #include "engine/ui/RectLayout.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+const bool CanvasManager::kResets = ResetRegistry::add("CanvasManager", [] {
+    sSingleton = {};
+});
 
 const char* CanvasManager::layerName(Layer layer) {
     switch (layer) {

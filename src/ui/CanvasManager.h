@@ -41,6 +41,7 @@ private:
     static inline Ref<CanvasManager> sSingleton;
     Ref<Canvas> _rootCanvas;
     std::array<Ref<Canvas>, kLayerCount> _layers;
+    static const bool kResets;  // registers the reset of the state above
 };
 
 }  // namespace vantrel

@@ -24,9 +24,17 @@
 namespace vantrel {
 
 // A fresh engine starts with this class-wide state cleared.
+const bool CameraFinder::kResets = ResetRegistry::add("CameraFinder", [] {
+    sMain = {};
+    sUI = {};
+});
+
+// A fresh engine starts with this class-wide state cleared.
 [[maybe_unused]] const bool kSceneHelpersResets = ResetRegistry::add("SceneHelpers", [] {
     Helpers::sPrefabs.clear();
     Helpers::sPrefabsT.clear();
+    Helpers::sAppStoreURL = Helpers::kAppStoreURL;
+    Helpers::sPlayStoreURL = Helpers::kPlayStoreURL;
 });
 
 namespace Helpers {

@@ -84,8 +84,11 @@ void Vibrate(HapticTypes type);
 
 // Opens the app's page in the platform's store; other platforms only log "App Store".
 void OpenAppStore();
-inline std::string sAppStoreURL = "https://apps.apple.com/us/app/id";
-inline std::string sPlayStoreURL = "https://play.google.com/store/apps/details";
+// The stores' pages; a test may point them elsewhere, and a fresh engine puts them back.
+inline constexpr const char* kAppStoreURL = "https://apps.apple.com/us/app/id";
+inline constexpr const char* kPlayStoreURL = "https://play.google.com/store/apps/details";
+inline std::string sAppStoreURL = kAppStoreURL;
+inline std::string sPlayStoreURL = kPlayStoreURL;
 
 }  // namespace Helpers
 
@@ -99,6 +102,7 @@ public:
 private:
     static inline Ref<Camera> sMain;
     static inline Ref<Camera> sUI;
+    static const bool kResets;  // registers the reset of the state above
 };
 
 // A point named in one of many ways (see Source), seen by `_currentCam` and converted into

@@ -1,9 +1,15 @@
 #include "ui/UIManager.h"
 
+#include "engine/base/ResetRegistry.h"
 #include "ui/CanvasManager.h"
 #include "ui/SceneHelpers.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kUIManagerResets = ResetRegistry::add("UIManager", [] {
+    UIManager::sMakeMainScreen = nullptr;
+});
 
 void UIManager::awake() {
     MonoStateMachine::awake();

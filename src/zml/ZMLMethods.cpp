@@ -3,6 +3,7 @@
 namespace vantrel {
 
 std::map<std::string, ZMLMethods::Function>& ZMLMethods::table() {
+    // kept across resets: methods registered at start-up
     static std::map<std::string, Function> functions;
     return functions;
 }

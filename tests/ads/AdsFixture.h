@@ -18,8 +18,6 @@ class AdsTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        AdPlayer::ResetStatics();
-        Gateway::Reset();
         auto fake = std::make_unique<FakeAdService>();
         service = fake.get();
         AdService::set(std::move(fake));
@@ -31,11 +29,8 @@ protected:
     }
     void TearDown() override {
         Engine::reset();
-        AdPlayer::ResetStatics();
         AnalyticsService::set(nullptr);
         AdService::set(nullptr);
-        Gateway::Reset();
-        Settings::ResetToDefaults();
         StoreTest::TearDown();
     }
     // ad_placements rows: {id, ad_type, start_delay, cooldown, active}.

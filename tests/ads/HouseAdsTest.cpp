@@ -151,7 +151,6 @@ TEST_F(HouseAdsTest, TheOverlayPlaysThePromotionsVideoWhileTheGameStandsStill) {
         EXPECT_FALSE(ads->overlay());
         AdPlayer::ResetStatics();
     }
-    VideoPlayer::SetServerBase("");
 }
 
 TEST_F(HouseAdsTest, BannerIsAStripAlongTheBottom) {

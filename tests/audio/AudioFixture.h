@@ -25,24 +25,7 @@ class AudioPlayersTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        resetAll();
         hub = scene().createObject("Game")->addComponent<Game>();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        resetAll();
-    }
-    static void resetAll() {
-        RemoteAudioLoader::ResetStatics();
-        AudioEngine::reset();
-        AudioClip::clearCache();
-        BootStrap::Reset();
-        Game::ResetStatics();
-        SoundPlayer::ResetStatics();
-        MusicPlayer::ResetStatics();
-        MusicPlayListDefinition::ClearCache();
-        TypeSelect::ResetStatics();
-        TypeDataLoader::ResetStatics();
     }
 
     SoundPlayer* makeSoundPlayer() { return scene().createObject("SoundPlayer")->addComponent<SoundPlayer>(); }

@@ -15,17 +15,6 @@ namespace vantrel::test {
 
 class AudioTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        AudioEngine::reset();
-        AudioClip::clearCache();
-    }
-    void TearDown() override {
-        AudioEngine::reset();
-        AudioClip::clearCache();
-        EngineTest::TearDown();
-    }
-
     AudioSource* makeSource(std::shared_ptr<AudioClip> clip, const char* group = nullptr) {
         auto* source = scene().createObject("Source")->addComponent<AudioSource>();
         source->setClip(std::move(clip));

@@ -6,18 +6,19 @@
 #include <chrono>
 #include <thread>
 
-#include "config_reset.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
 #include "engine/base/Time.h"
+#include "engine/platform/AnalyticsService.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/scene/Resources.h"
+#include "flow/GameWiring.h"
 #include "gamedata/TypeDataLoader.h"
 #include "online/Gateway.h"
-#include "online/OnlineBoot.h"
 #include "online/WebSocketClient.h"
 #include "server/ServerProcess.h"
 #include "store/User.h"
+#include "support/RecordingAnalytics.h"
 #include "support/TestSupport.h"
 
 using namespace vantrel;
@@ -56,14 +57,13 @@ class OnlineEndToEnd : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        resetAllStatics();
+        AnalyticsService::set(std::make_unique<RecordingAnalytics>());
         served = dataDir.path() + "/served.json";
         db = dataDir.path() + "/server.db";
         shipped = Resources::loadText("typeData").value_or("{}");
     }
     void TearDown() override {
         server.reset();
-        resetAllStatics();
         EngineTest::TearDown();
     }
 
@@ -83,7 +83,7 @@ protected:
         return cert;
     }
     void bootGame(const std::string& url = "", TlsOptions tls = {}) {
-        wireDataAndOnlineBoot();
+        wireOnlineBoot();
         Gateway::Configure(url.empty() ? "ws://127.0.0.1:" + std::to_string(server ? server->port() : 1) + "/prod/" : url,
                            std::move(tls));
         scene().createObject("Game")->addComponent<Game>();
@@ -208,7 +208,6 @@ TEST_F(OnlineEndToEnd, SecureGatewayTrustsOnlyAVerifiedCertificateForItsHost) {
     EXPECT_TRUE(query(db, "SELECT 1 FROM events").empty());
 
     // With it, and with the certificate's host name, the session goes through.
-    resetAllStatics();
     Engine::reset();
     Engine::instance().setBackend(std::make_unique<HeadlessBackend>());
     bootGame(url, TlsOptions{cert});
@@ -216,7 +215,6 @@ TEST_F(OnlineEndToEnd, SecureGatewayTrustsOnlyAVerifiedCertificateForItsHost) {
     ASSERT_TRUE(serverHas("SELECT 1 FROM events WHERE name='Session'"));
 
     // The same certificate does not vouch for another host name.
-    resetAllStatics();
     Engine::reset();
     Engine::instance().setBackend(std::make_unique<HeadlessBackend>());
     bootGame("wss://127.0.0.1:" + std::to_string(server->port()) + "/prod/", TlsOptions{cert});

@@ -12,14 +12,6 @@ namespace {
 
 class VantrelTest : public test::GameplayTest {
 protected:
-    void SetUp() override {
-        GameplayTest::SetUp();
-        Vantrel::sBuildTutorial = nullptr;
-    }
-    void TearDown() override {
-        Vantrel::sBuildTutorial = nullptr;
-        GameplayTest::TearDown();
-    }
     // The managers the flow loads, then the flow itself.
     Vantrel* addFlow() {
         platforms = hubObject->addComponent<PlatformManager>();

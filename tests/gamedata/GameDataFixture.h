@@ -28,12 +28,9 @@ protected:
         SystemInfo::overrideLanguage(std::nullopt);
         EngineTest::TearDown();
     }
-    static void resetAll() {
-        Settings::ResetToDefaults();
-        TypeTable::SetRandomRange(nullptr);
-        TypeRow::SetImageLoader(nullptr);
-        Resources::clear();
-    }
+    // Templates stay registered across engine resets (the game registers its own once); these
+    // tests register their own.
+    static void resetAll() { Resources::clear(); }
     // Registers the tables of a game-data document, as a load does.
     static void load(const std::string& document) { TypeDataLoader::LoadDocument(document); }
     static void language(const std::string& code) {

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Helpers.h"
+#include "engine/Engine.h"
 #include "IdleFixture.h"
 
 using namespace vantrel;
 
 TEST(AwaySettlementArithmetic, PaysAShareOfTheIncomeForTheCappedTimeAway) {
-    Settings::ResetToDefaults();
+    Engine::reset();  // the settings' defaults, whatever an earlier test left
     struct Case {
         double away;
         float cps;

@@ -36,7 +36,6 @@ class GameplayTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        resetStatics();
         registerGameData(lootTable(), ordinaryAndGrassPlatforms());
         auto recorder = std::make_unique<RecordingAnalytics>();
         analytics = recorder.get();
@@ -56,14 +55,6 @@ protected:
         EngineTest::TearDown();
         Haptics::install(nullptr);
         AnalyticsService::set(nullptr);
-        resetStatics();
-    }
-    static void resetStatics() {
-        resetGameStatics();
-        GameplayHooks::ResetStatics();
-        BigData::ResetStatics();
-        Helpers::sPrefabs.clear();
-        Helpers::sPrefabsT.clear();
     }
 
     // Five levels: cps 3, 6, 12, 24, 48; price 100 x 1.07^n for every level; level 2 gives a

@@ -18,23 +18,12 @@ class IdleFixture : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Game::ResetStatics();
-        GameplayHooks::ResetStatics();
-        AwaySettlement::ResetStatics();
-        SleepManager::ResetStatics();
-        Settings::ResetToDefaults();
-        Config::ResetZorvaneSchema();
         Config::ZorvaneSchema()["User"]["default"] = {};
         me = std::make_unique<User>("player-1");
         Game::SetMe(me.get());
     }
     void TearDown() override {
         Game::SetMe(nullptr);
-        Game::ResetStatics();
-        GameplayHooks::ResetStatics();
-        AwaySettlement::ResetStatics();
-        SleepManager::ResetStatics();
-        Config::ResetZorvaneSchema();
         EngineTest::TearDown();
         me.reset();
     }

@@ -14,7 +14,6 @@ protected:
     void SetUp() override {
         IdleFixture::SetUp();
         backend().setFrameTime(0.25);
-        Input::setTouchSupported(false);
         SleepManager::sShowAsleep = [this] {
             ++overlays;
             return std::function<void()>([this] { ++cleanUps; });

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "../e2e/config_reset.h"
 #include "ads/AdPlayer.h"
 #include "app/App.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
+#include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "flow/Vantrel.h"
@@ -23,6 +23,7 @@
 #include "gameplay/SleepManager.h"
 #include "screens/away/UIAwayPay.h"
 #include "store/User.h"
+#include "support/RecordingAnalytics.h"
 #include "support/TestSupport.h"
 
 namespace vantrel::test {
@@ -37,15 +38,8 @@ protected:
         resetStatics();
         EngineTest::TearDown();
     }
-    static void resetStatics() {
-        resetAllStatics();
-        GameplayHooks::ResetStatics();
-        AwaySettlement::ResetStatics();
-        SleepManager::ResetStatics();
-        UIAwayPay::ResetStatics();
-        Vantrel::sBuildTutorial = nullptr;
-        Input::setTouchSupported(false);
-    }
+    // What every test starts from besides the fresh engine: a recording analytics service.
+    static void resetStatics() { AnalyticsService::set(std::make_unique<RecordingAnalytics>()); }
 
     // Boots the game and plays until the main flow is in play.
     void boot() {

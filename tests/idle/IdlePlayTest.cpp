@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "gamedata/Settings.h"
 #include "gameplay/ComboBuilder.h"
 #include "gameplay/CrateManager.h"
 #include "gameplay/Hammer.h"

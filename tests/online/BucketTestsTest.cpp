@@ -21,8 +21,6 @@ class BucketTestsTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        Gateway::Reset();
-        BigData::ResetStatics();
         auto rec = std::make_unique<RecordingAnalytics>();
         analytics = rec.get();
         AnalyticsService::set(std::move(rec));
@@ -33,7 +31,6 @@ protected:
     }
     void TearDown() override {
         AnalyticsService::set(nullptr);
-        Gateway::Reset();
         StoreTest::TearDown();
     }
     // Game-data tables are objects keyed by row id.

@@ -31,20 +31,13 @@ class GatewayTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        BootStrap::Reset();
-        Game::ResetStatics();
-        Gateway::Reset();
         GameObject* root = scene().createObject("Game");
         root->setActive(false);  // a hub that does not boot: these tests drive the gateway alone
         hub = root->addComponent<Game>();
         root->setActive(true);
-        BootStrap::Reset();
+        BootStrap::Reset();  // forget the boot the hub's start began
     }
-    void TearDown() override {
-        Gateway::Reset();
-        Settings::ResetToDefaults();
-        EngineTest::TearDown();
-    }
+
     Game* hub = nullptr;
 };
 

@@ -31,22 +31,15 @@ class ReportingTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Gateway::Reset();
-        BigData::ResetStatics();
-        ErrorReporting::ResetStatics();
-        Attribution::ResetStatics();
         auto rec = std::make_unique<RecordingAnalytics>();
         analytics = rec.get();
         AnalyticsService::set(std::move(rec));
         ErrorReporting::Clock() = [this] { return now; };
     }
     void TearDown() override {
-        ErrorReporting::Clock() = [] { return Time::unixTime(); };
-        ErrorReporting::SaveFileProvider() = nullptr;
         AnalyticsService::set(nullptr);
         AttributionSdk::set(nullptr);
         PushSdk::set(nullptr);
-        Gateway::Reset();
         EngineTest::TearDown();
     }
     size_t reports() const { return Gateway::QueuedRequests(); }

@@ -1,7 +1,7 @@
 # The game executable played end to end as a player would: headless with scripted input, and
 # in a real window on a private Xvfb display driven by xdotool.
 find_package(X11 REQUIRED)
-list(APPEND TEST_DEPS vantrel_core vantrel_testxserver)
+list(APPEND TEST_DEPS vantrel_core vantrel_gamedata vantrel_testxserver)
 cmake_language(DEFER CALL target_compile_definitions test_play PRIVATE VANTREL_GAME_EXE="$<TARGET_FILE:vantrel>")
 cmake_language(DEFER CALL add_dependencies test_play vantrel)
 # The videos the tests plant are the build's small clip (support/TinyVideo.h).

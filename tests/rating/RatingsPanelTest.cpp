@@ -1,6 +1,7 @@
 // The rating prompt: when closing the shop asks the player, what each answer stores and logs,
 // and the store page behind five stars.
 
+#include "flow/GameWiring.h"
 #include "screens/AdScreensFixture.h"
 #include "core/Config.h"
 #include "engine/platform/Application.h"
@@ -27,15 +28,10 @@ protected:
         addTable("loots", lootTable(12));
         UIShop::Register();
         RatingsPanel::Register();
+        wireGame();  // closing the shop asks for a rating through the game's wiring
         Application::setOpenURLEnabled(false);
         loadBoard();
         analytics = static_cast<RecordingAnalytics*>(&AnalyticsService::instance());
-    }
-    void TearDown() override {
-        UIShop::sRatingPrompt = nullptr;
-        Application::setOpenURLEnabled(true);
-        Helpers::sPlayStoreURL = "https://play.google.com/store/apps/details";
-        AdScreensTest::TearDown();
     }
     // Opens the shop, lets its opening interstitial finish, and closes it again.
     void openAndCloseShop() {

@@ -37,7 +37,6 @@ class AdScreensTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        resetStatics();
         registerGameData(lootTable(), ordinaryAndGrassPlatforms());
         buildMainScenePresentation(scene());
         scene().find("Canvas")->addComponent<CanvasManager>();
@@ -64,20 +63,7 @@ protected:
         AdService::set(nullptr);
         AnalyticsService::set(nullptr);
         Haptics::install(nullptr);
-        resetStatics();
         EngineTest::TearDown();
-    }
-    static void resetStatics() {
-        resetGameStatics();
-        GameplayHooks::ResetStatics();
-        BigData::ResetStatics();
-        AdPlayer::ResetStatics();
-        Gateway::Reset();
-        Helpers::sPrefabs.clear();
-        Helpers::sPrefabsT.clear();
-        UIMain::sMakeShop = nullptr;
-        UIMain::sAttachShopButton = nullptr;
-        UIMain::sBuildDoubler = nullptr;
     }
     // Five levels; level n > 1 is unlocked by owning level n - 1; prices 100, 200, ... (x 1.5
     // per purchase).

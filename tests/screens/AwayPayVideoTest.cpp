@@ -2,7 +2,7 @@
 
 #include "AdScreensFixture.h"
 #include "screens/away/UIAwayPay.h"
-#include "screens/doubler/AwayPayVideo.h"
+#include "flow/GameWiring.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -16,15 +16,11 @@ protected:
         scene().destroy(&AdPlayer::Singleton().gameObject());
         frames(1);
         AdPlayer::ResetStatics();
-        wireAwayPayVideo();
+        wireGame();
         loaded.clear();
         UIAwayPay::OnPlacementLoaded().add([this](int id) { loaded.push_back(id); });
         AdPlayer::Singleton();
         frames(3);
-    }
-    void TearDown() override {
-        UIAwayPay::ResetStatics();
-        AdScreensTest::TearDown();
     }
     std::vector<int> loaded;
 };

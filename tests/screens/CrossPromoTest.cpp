@@ -56,9 +56,6 @@ class CrossPromoTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        TypeSelect::ResetStatics();
-        CrossPromoPick::ResetStatics();
-        BigData::ResetStatics();
         registerArt();
         buildMainScenePresentation(scene());
         auto recorder = std::make_unique<RecordingAnalytics>();
@@ -74,12 +71,6 @@ protected:
     void TearDown() override {
         Engine::reset();
         AnalyticsService::set(nullptr);
-        Application::setOpenURLEnabled(true);
-        TypeTable::SetRandomRange(nullptr);
-        TypeSelect::ResetStatics();
-        CrossPromoPick::ResetStatics();
-        UIMain::sBuildCrossPromo = nullptr;
-        VideoPlayer::SetServerBase("");
         EngineTest::TearDown();
     }
     static void promos(const Value& rows) {

@@ -15,6 +15,7 @@
 #include "engine/platform/SystemInfo.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/scene/Resources.h"
+#include "flow/GameWiring.h"
 #include "gamedata/Localization.h"
 #include "screens/away/AwayScreens.h"
 #include "screens/away/UIAsleep.h"
@@ -95,6 +96,7 @@ protected:
         loadBoard();
         installNoticeScreens(*hubObject);
         installAwayScreens();
+        wireGame();
     }
     void TearDown() override {
         SystemInfo::overrideLanguage(std::nullopt);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../e2e/config_reset.h"
 #include "BuildSettings.h"
 #include "gamedata/Settings.h"
 #include "ads/AdService.h"
@@ -78,8 +77,6 @@ protected:
         EngineTest::TearDown();
     }
     void resetStatics() {
-        test::resetAllStatics();
-        Input::setTouchSupported(false);
         auto attribution = std::make_unique<RecordingAttribution>();
         auto push = std::make_unique<RecordingPush>();
         this->attribution = attribution.get();

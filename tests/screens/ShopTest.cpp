@@ -27,11 +27,6 @@ protected:
         UIShop::sRatingPrompt = [this] { ++ratingAsks; };
         loadBoard();
     }
-    void TearDown() override {
-        UIShop::sRatingPrompt = nullptr;
-        TypeTable::SetRandomRange(nullptr);
-        AdScreensTest::TearDown();
-    }
     UIShop* open() {
         if (!shop) shop = UIShop::Make();
         else shop->gameObject().setActive(true);

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "flow/GameWiring.h"
 #include "gamedata/Settings.h"
 #include "gamedata/TypeDataLoader.h"
 #include "gamedata/TypeSelect.h"
@@ -44,7 +45,6 @@ class UIMainTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        resetStatics();
         TypeDataLoader::LoadDocument(Resources::loadText("typeData").value_or("{}"));
         registerArt();
         buildMainScenePresentation(scene());
@@ -62,23 +62,7 @@ protected:
         Game::SetMe(nullptr);
         me.reset();
         Haptics::install(nullptr);
-        resetStatics();
         EngineTest::TearDown();
-    }
-    static void resetStatics() {
-        Game::ResetStatics();
-        Config::ResetZorvaneSchema();
-        Helpers::sPrefabs.clear();
-        UIManager::sMakeMainScreen = nullptr;
-        UIMain::sMakeShop = nullptr;
-        UIMain::sAttachShopButton = nullptr;
-        UIMain::sBuildDoubler = nullptr;
-        UIMain::sOpenPrivacyPanel = nullptr;
-        SoundPlayer::ResetStatics();
-        MusicPlayer::ResetStatics();
-        Settings::ResetToDefaults();
-        TypeSelect::ResetStatics();
-        TypeDataLoader::ResetStatics();
     }
     UIMain* make() {
         UIMain* ui = UIMain::Make();
@@ -123,6 +107,7 @@ protected:
 }  // namespace
 
 TEST_F(UIMainTest, UIManagerMakesTheScreenOnTheUILayerWithEveryNamedPart) {
+    wireGame();  // the interface manager makes the main screen through the game's wiring
     GameObject* hub = scene().createObject("Game");
     auto* manager = hub->addComponent<UIManager>();
     int created = 0;

@@ -14,13 +14,8 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         Config::ResetZorvaneSchema();  // Initialize adds `default` itself
-        Authentication::ResetStatics();
         makeHub();
         frames(1);
-    }
-    void TearDown() override {
-        Authentication::ResetStatics();
-        StoreTest::TearDown();
     }
     // A new process: the registry and the hub forget everything; files and preferences stay.
     void restart() {

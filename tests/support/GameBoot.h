@@ -1,6 +1,6 @@
 #pragma once
 // The pieces of a game booted by hand on a bare engine, shared by the gameplay and screen
-// fixtures and the gameplay benchmark: the statics a boot leaves behind, the game data tables,
+// fixtures and the gameplay benchmark: the game data tables,
 // the main camera and the hub with its player record. Header-only, and below the gameplay
 // layer, so every test folder and benchmark can use it whatever it links.
 
@@ -10,6 +10,7 @@
 #include "art/Art.h"
 #include "core/BootStrap.h"
 #include "core/Game.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -22,16 +23,9 @@
 
 namespace vantrel::test {
 
-// What a boot leaves in the statics of the hub, the store and the game data, as a fresh
-// process has it.
-inline void resetGameStatics() {
-    BootStrap::Reset();
-    Game::ResetStatics();
-    Zorvane::ResetStatics();
-    Config::ResetZorvaneSchema();
-    TypeSelect::ResetStatics();
-    Settings::ResetToDefaults();
-}
+// What a boot leaves in class-wide state, as a fresh process has it, for code that starts
+// engines itself rather than through test::EngineTest (the benchmarks): every registered reset.
+inline void resetGameStatics() { ResetRegistry::resetAll(); }
 
 inline void addTable(const std::string& name, const Value& rows) {
     TypeSelect::Singleton().registerTable(name, TypeTable::Create(name, rows));

@@ -47,13 +47,9 @@ void EngineTest::SetUp() {
     _backend = b.get();
     Engine::instance().setBackend(std::move(b));
     Application::setPersistentDataPath(dataDir.path());
-    PlayerPrefs::unload();
 }
 
-void EngineTest::TearDown() {
-    Engine::reset();
-    PlayerPrefs::unload();
-}
+void EngineTest::TearDown() { Engine::reset(); }
 
 bool EngineTest::frameUntil(const std::function<bool()>& done, double limitSeconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
@@ -69,11 +65,9 @@ void EngineTest::quitAndRestartEngine() {
     backend().quit();
     frames(1);
     Engine::reset();
-    Input::reset();
     auto b = std::make_unique<HeadlessBackend>();
     _backend = b.get();
     Engine::instance().setBackend(std::move(b));
-    PlayerPrefs::unload();
 }
 
 void EngineTest::frames(int n) {

@@ -18,14 +18,6 @@ namespace {
 
 class CanvasManagerTest : public test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        UIManager::sMakeMainScreen = nullptr;
-    }
-    void TearDown() override {
-        UIManager::sMakeMainScreen = nullptr;
-        EngineTest::TearDown();
-    }
     CanvasScaler* makeRoot() {
         GameObject* root = scene().createUIObject("Canvas");
         root->setLayer(5);

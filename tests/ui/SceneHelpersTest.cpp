@@ -125,7 +125,6 @@ TEST_F(SceneHelpersTest, VibrationFollowsThePlayersChoice) {
     auto rec = std::make_unique<RecordingHaptics>();
     RecordingHaptics* haptics = rec.get();
     Haptics::install(std::move(rec));
-    Config::ResetZorvaneSchema();
     Config::ZorvaneSchema()["User"]["default"] = {};  // as authentication adds it
     User me("player-1");
     Game::SetMe(&me);

@@ -46,7 +46,8 @@ private:
 
     std::vector<TweenPtr> _tweens;
     std::mt19937 _random{0x5eed};
-    static inline TweenManager* sCurrent = nullptr;  // the running engine's (set by the engine)
+    // kept across resets: the running engine's, set as it starts and cleared as it goes
+    static inline TweenManager* sCurrent = nullptr;
 };
 
 }  // namespace vantrel

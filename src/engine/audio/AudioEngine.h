@@ -99,7 +99,7 @@ private:
     uint32_t _device = 0;  // SDL_AudioDeviceID
     bool _devicePaused = false;
     bool _running = false;
-    static inline AudioEngine* sCurrent = nullptr;  // the running engine's (set by the engine)
+    static inline AudioEngine* sCurrent = nullptr;  // the running engine's (set by the engine); kept across resets: set as it starts, cleared as it goes
 };
 
 }  // namespace vantrel

@@ -5,6 +5,13 @@
 //
 //   // in Thing.cpp, beside the statics it clears:
 //   [[maybe_unused]] const bool kThingResets = ResetRegistry::add("Thing", [] { Thing::ResetStatics(); });
+//
+// The name is the owner's: the class, or for a file's own globals the file's name; the
+// static_state_registered test (cmake/CheckStatics.cpp) holds every owner of mutable static
+// state to that, and state that must outlive a reset says so with "kept across resets: why".
+// A static library links an object file only when something refers to it, and the
+// registration goes with it: keep the registration in the file that defines the state (not
+// only a header's inline statics), so whoever uses the state links its reset.
 
 #include <functional>
 #include <string>

@@ -32,6 +32,7 @@ private:
     friend class Engine;
     static void reset();
 
+    // kept across resets: each engine sets the clock afresh as it starts (Time::reset)
     static inline double _time = 0;
     static inline double _deltaTime = 0;
     static inline double _realtime = 0;

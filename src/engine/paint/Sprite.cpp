@@ -16,9 +16,11 @@ namespace vantrel {
 namespace {
 // Guards every sprite's paintings: recipes painted on the worker pool may draw other sprites.
 std::mutex& paintingsMutex() {
+    // kept across resets: guards the paint batch
     static std::mutex m;
     return m;
 }
+// kept across resets: only set while a thread paints a batch
 thread_local Sprite::PaintBatch* tBatch = nullptr;
 
 constexpr int kMaxPaintings = 8;

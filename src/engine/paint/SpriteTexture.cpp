@@ -6,6 +6,7 @@
 namespace vantrel {
 
 namespace {
+// kept across resets: ids stay unique for the whole process
 std::atomic<uint64_t> gNextId{1};
 
 std::unique_ptr<SpriteTexture> halve(const SpriteTexture& src) {
@@ -108,6 +109,7 @@ const SpriteTexture& SpriteTexture::level(int n) const {
 }
 
 std::shared_ptr<SpriteTexture> SpriteTexture::white() {
+    // kept across resets: a constant picture made once
     static std::shared_ptr<SpriteTexture> t = std::make_shared<SpriteTexture>(4, 4, std::vector<uint8_t>(64, 255));
     return t;
 }

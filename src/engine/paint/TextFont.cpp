@@ -37,6 +37,7 @@ const char* fallbackFileName(FontStyle s) {
 
 // The faces of the CJK collection, in its order: Japanese, Korean, simplified and traditional
 // Chinese forms.
+// kept across resets: the reading language the app sets at start-up
 int gHanFace = 0;
 
 // A font file mapped read-only: FreeType reads its tables in place, and only the pages it
@@ -125,6 +126,7 @@ struct Slot {
     bool tried = false;
 };
 Slot& slot(FontStyle s) {
+    // kept across resets: loaded fonts
     static Slot slots[3];
     return slots[static_cast<int>(s)];
 }

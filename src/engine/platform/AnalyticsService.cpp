@@ -8,6 +8,7 @@
 namespace vantrel {
 namespace {
 std::unique_ptr<AnalyticsService>& slot() {
+    // kept across resets: the analytics service the app installs at start-up
     static std::unique_ptr<AnalyticsService> s;
     return s;
 }

@@ -12,6 +12,8 @@ namespace vantrel {
 
 [[maybe_unused]] const bool kApplicationResets = ResetRegistry::add("Application", [] {
     Application::overridePlatform(std::nullopt);
+    Application::setOpenURLEnabled(true);
+    Application::forgetLastOpenedURL();
 });
 
 bool Application::setPersistentDataPath(const std::string& path, std::string* error) {

@@ -35,6 +35,7 @@ public:
     // Links opened so far (tests read it; the desktop also logs each one).
     static const std::string& lastOpenedURL() { return _lastURL; }
     static void setOpenURLEnabled(bool enabled) { _openURLEnabled = enabled; }
+    static void forgetLastOpenedURL() { _lastURL.clear(); }
 
     // Asks the running engine to quit at the end of the frame (nothing without an engine).
     static void quit();
@@ -42,7 +43,7 @@ public:
 private:
     friend class Engine;
 
-    static inline void (*sQuit)() = nullptr;  // set by the director, which sits above this room
+    static inline void (*sQuit)() = nullptr;  // kept across resets: the director's seam, set once by Engine::installStage
     static inline std::string _dataPath;
     static inline std::string _lastURL;
     static inline int _targetFrameRate = -1;

@@ -100,6 +100,7 @@ bool FileSystem::removeFile(const std::string& path) {
 
 bool FileSystem::writeFileAtomic(const std::string& path, const std::string& content, std::string* error,
                                  Durability durability) {
+    // kept across resets: temporary names stay unique for the whole process
     static std::atomic<unsigned> counter{0};
     auto fail = [&](const std::string& what, int err) {
         if (error) *error = what + ": " + std::strerror(err);

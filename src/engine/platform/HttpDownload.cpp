@@ -32,8 +32,10 @@ const VantrelHttpTransferApi* loadModule(std::string& why) {
 // The transfer module, loaded once for the process whichever worker fetches first. A module
 // that cannot be loaded is logged once; every fetch then fails with the same reason.
 const VantrelHttpTransferApi* transfer(std::string& error) {
+    // kept across resets: the library is initialised once a process
     static std::once_flag once;
     static const VantrelHttpTransferApi* api = nullptr;
+    // kept across resets: the library is initialised once a process
     static std::string why;
     std::call_once(once, [] {
         api = loadModule(why);
@@ -110,6 +112,7 @@ private:
 };
 
 Workers& workers() {
+    // kept across resets: the process's download threads
     static Workers w;
     return w;
 }

@@ -9,6 +9,7 @@ namespace vantrel {
 // A fresh engine starts with this class-wide state cleared.
 [[maybe_unused]] const bool kInputResets = ResetRegistry::add("Input", [] {
     Input::reset();
+    Input::setTouchSupported(false);
 });
 
 void TouchTracker::beginFrame(InputState& input) {

@@ -15,6 +15,7 @@ namespace vantrel {
 namespace {
 
 std::thread::id& mainThreadId() {
+    // kept across resets: the main thread of the process
     static std::thread::id id = std::this_thread::get_id();
     return id;
 }
@@ -24,10 +25,12 @@ struct OffThread {
     Debug::OffThreadReceiver receiver;
 };
 OffThread& offThread() {
+    // kept across resets: the process's log writer
     static OffThread o;
     return o;
 }
 
+// kept across resets: the console level the command line sets
 std::atomic<int> consoleLevel{static_cast<int>(spdlog::level::info)};
 
 spdlog::level::level_enum levelOf(LogType t) {
@@ -68,6 +71,7 @@ const char* logTypeName(LogType t) {
 }
 
 Event<const std::string&, const std::string&, LogType>& Debug::logMessageReceived() {
+    // kept across resets: log listeners remove themselves when they go
     static Event<const std::string&, const std::string&, LogType> event;
     return event;
 }

@@ -1,11 +1,17 @@
 #include "engine/platform/PlayerPrefs.h"
 
 #include "engine/base/JsonDepth.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Log.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kPlayerPrefsResets = ResetRegistry::add("PlayerPrefs", [] {
+    PlayerPrefs::unload();
+});
 
 std::string PlayerPrefs::filePath() { return Application::persistentDataPath() + "/prefs.json"; }
 

@@ -13,15 +13,20 @@
 #include <SDL.h>
 #include <openssl/evp.h>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/FileSystem.h"
 
 namespace vantrel {
 namespace {
 
 std::optional<NetworkReachability> gReach;
+// kept across resets: the language the command line names
 std::optional<std::string> gLang;
+// kept across resets: the time zone the command line names
 std::optional<int> gTzOffset;
+// kept across resets: the time zone the command line names
 std::optional<SystemInfo::TimeZoneOverride> gTimeZone;
+// kept across resets: where the machine's id is read, named at start-up
 std::optional<std::string> gMachineIdPath;
 
 std::string trimmed(std::string s) {
@@ -69,7 +74,9 @@ const Lang kLanguages[] = {{"en", "English"},  {"de", "German"},   {"fr", "Frenc
 }  // namespace
 
 const std::string& SystemInfo::deviceUniqueIdentifier() {
+    // kept across resets: read once from the machine
     static std::string id;
+    // kept across resets: read once from the machine
     static std::string forPath;
     std::string path = gMachineIdPath.value_or("/etc/machine-id");
     if (!id.empty() && forPath == path) return id;
@@ -292,5 +299,11 @@ void SystemInfo::overridePower(std::optional<PowerSource> source, int percent) {
     if (source) gPower = std::make_pair(*source, percent);
     else gPower.reset();
 }
+
+// A fresh engine starts with no reachability or power source made up by a test.
+[[maybe_unused]] const bool kSystemInfoResets = ResetRegistry::add("SystemInfo", [] {
+    gReach.reset();
+    gPower.reset();
+});
 
 }  // namespace vantrel

@@ -14,6 +14,7 @@ namespace {
 constexpr int kMaxThreads = 8;
 
 // True on the pool's threads, and on a caller while it takes pieces: a call from there runs inline.
+// kept across resets: marks the pool's own threads
 thread_local bool tInPool = false;
 
 class Pool {

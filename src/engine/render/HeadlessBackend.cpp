@@ -31,10 +31,12 @@ void HeadlessBackend::pollInput(InputState& input, std::vector<AppSignal>& signa
 
 namespace {
 std::function<bool()>& pacing() {
+    // kept across resets: pacing the owner of the running backend installs and removes
     static std::function<bool()> when;
     return when;
 }
 std::atomic<int>& holds() {
+    // kept across resets: holds its owner takes and gives back
     static std::atomic<int> n{0};
     return n;
 }

@@ -13,6 +13,7 @@
 namespace vantrel {
 
 SpritePtr ParticleSystemRenderer::defaultSprite() {
+    // kept across resets: a picture made once from a pure recipe
     static SpritePtr dot = Sprite::fromRecipe({64, 64}, [](Painter& p) {
         p.fillCircle({32, 32}, 30, Paint::radial({32, 32}, 30, {{0.0f, Colors::white}, {0.45f, Colors::white},
                                                               {1.0f, Colors::withAlpha(Colors::white, 0.0f)}}));

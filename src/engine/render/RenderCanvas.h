@@ -36,7 +36,7 @@ public:
     virtual void drawCanvas(RenderContext& context, const RenderView& view) = 0;
 
     // The interface's layout pass, run at the start of every drawn frame; the toolkit fills it
-    // when its first canvas wakes.
+    // when its first canvas wakes. kept across resets: every canvas that wakes fills it again.
     static inline void (*layoutPass)(Scene& scene) = nullptr;
 };
 

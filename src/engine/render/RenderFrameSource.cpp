@@ -4,6 +4,7 @@ namespace vantrel {
 
 namespace {
 RenderFrameSource*& slot() {
+    // kept across resets: set and cleared by its owner
     static RenderFrameSource* s = nullptr;
     return s;
 }

@@ -63,6 +63,7 @@ struct FrameOrder {
 };
 
 FrameOrder& frameOrder() {
+    // kept across resets: only a cache
     static auto* f = new FrameOrder();  // never destroyed: it is only a cache
     return *f;
 }

@@ -10,6 +10,7 @@ struct Entry {
     SpritePtr made;
 };
 std::map<std::string, Entry>& entries() {
+    // kept across resets: pictures registered at start-up (SpriteLibrary::clear empties them)
     static std::map<std::string, Entry> e;
     return e;
 }

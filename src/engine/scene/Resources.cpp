@@ -16,14 +16,17 @@ namespace vantrel {
 namespace {
 
 std::map<std::string, Resources::Builder>& templates() {
+    // kept across resets: templates registered at start-up (Resources::clear empties them)
     static std::map<std::string, Resources::Builder> t;
     return t;
 }
 std::map<std::string, std::string>& texts() {
+    // kept across resets: texts registered at start-up (Resources::clear empties them)
     static std::map<std::string, std::string> t;
     return t;
 }
 std::string& assetsDirSlot() {
+    // kept across resets: the asset folder the app names at start-up
     static std::string dir;
     return dir;
 }

@@ -7,6 +7,7 @@
 namespace vantrel {
 
 Scene::Scene() {
+    // kept across resets: serials stay unique for the whole process
     static uint64_t serials = 0;
     _serial = ++serials;
 }
@@ -14,6 +15,7 @@ Scene::Scene() {
 Scene::~Scene() { destroyAll(); }
 
 int Scene::nextKindId() {
+    // kept across resets: ids stay unique for the whole process
     static int next = 0;
     return next++;
 }

@@ -9,10 +9,12 @@ namespace {
 // Only a program without the director reaches these: a scene and routines of their own,
 // never torn down (so nothing dies after the statics around it).
 Scene& orphanScene() {
+    // kept across resets: the scene used before any engine exists
     static Scene* s = new Scene();
     return *s;
 }
 Routines& orphanRoutines() {
+    // kept across resets: the routines used before any engine exists
     static Routines* r = new Routines();
     return *r;
 }

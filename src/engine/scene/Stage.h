@@ -24,10 +24,13 @@ public:
 private:
     friend class Engine;
 
+    // kept across resets: each engine points these at its own parts and clears them as it goes
     static inline Scene* sScene = nullptr;
     static inline Routines* sRoutines = nullptr;
     static inline bool sPaused = false;
+    // kept across resets: the director's seam, filled once by Engine::installStage
     static inline void (*sQuit)() = nullptr;
+    // kept across resets: the director's seam, filled once by Engine::installStage
     static inline void (*sStart)() = nullptr;  // makes the engine; set by the director's own file
 };
 

@@ -94,6 +94,7 @@ void CanvasUpdate::run(Scene& scene) {
 
 void CanvasUpdate::ensure(Scene& scene) {
     // Plain values (never destroyed); the scene's serial, since a new scene can reuse an address.
+    // kept across resets: the frame and scene last laid out, compared with the scene's serial, never reused
     static int64_t lastFrame = -1;
     static double lastRealtime = -1;
     static uint64_t lastScene = 0;

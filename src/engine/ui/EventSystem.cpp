@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Stage.h"
 #include "engine/platform/Input.h"
@@ -13,6 +14,9 @@
 #include "engine/ui/Graphic.h"
 
 namespace vantrel {
+
+// A fresh engine starts with no current event system.
+const bool EventSystem::kResets = ResetRegistry::add("EventSystem", [] { sCurrent = nullptr; });
 
 namespace {
 bool isAncestorOrSelf(const GameObject* a, const GameObject* of) {

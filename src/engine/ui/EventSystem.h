@@ -70,6 +70,7 @@ private:
     // The current one: a plain pointer that its own onDestroy clears, so a scene torn down
     // late (even during static destruction) never reads a slot that died before it.
     static inline EventSystem* sCurrent = nullptr;
+    static const bool kResets;
 };
 
 }  // namespace vantrel

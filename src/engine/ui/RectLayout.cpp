@@ -15,6 +15,7 @@ struct Placed {
 };
 
 std::unordered_map<const RectTransform*, Placed>& placedTable() {
+    // kept across resets: keyed by live objects; entries of dead ones are swept
     static std::unordered_map<const RectTransform*, Placed> t;
     return t;
 }
@@ -60,6 +61,7 @@ void RectLayout::worldCorners(const RectTransform& rt, glm::vec3 out[4]) {
 
 void RectLayout::place(RectTransform& rt) {
     auto& table = placedTable();
+    // kept across resets: only paces the sweep
     static int calls = 0;
     if (++calls % 4096 == 0) std::erase_if(table, [](auto& e) { return e.second.owner.expired(); });
 

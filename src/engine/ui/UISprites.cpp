@@ -8,6 +8,7 @@
 namespace vantrel {
 
 SpritePtr UISprites::roundedPanel(float radius) {
+    // kept across resets: pictures made once from pure recipes
     static std::map<int, SpritePtr> made;
     int r = std::max(1, static_cast<int>(std::lround(radius)));
     auto& s = made[r];
@@ -26,6 +27,7 @@ SpritePtr UISprites::roundedPanel(float radius) {
 }
 
 SpritePtr UISprites::shadowedPanel(float radius, float shadow) {
+    // kept across resets: pictures made once from pure recipes
     static std::map<std::pair<int, int>, SpritePtr> made;
     int r = std::max(1, static_cast<int>(std::lround(radius)));
     int sh = std::max(0, static_cast<int>(std::lround(shadow)));
@@ -49,6 +51,7 @@ SpritePtr UISprites::shadowedPanel(float radius, float shadow) {
 }
 
 SpritePtr UISprites::pill() {
+    // kept across resets: a picture made once from a pure recipe
     static SpritePtr s = [] {
         auto sp = Sprite::fromRecipe(
             {128, 128}, [](Painter& p) { p.fillRoundedRect(0, 0, 128, 128, 64, Colors::white); }, {0.5f, 0.5f}, 100.0f,
@@ -60,6 +63,7 @@ SpritePtr UISprites::pill() {
 }
 
 SpritePtr UISprites::circle() {
+    // kept across resets: a picture made once from a pure recipe
     static SpritePtr s = [] {
         auto sp = Sprite::fromRecipe({128, 128}, [](Painter& p) { p.fillCircle({64, 64}, 63, Colors::white); });
         sp->name = "ui/circle";

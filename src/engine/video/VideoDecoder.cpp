@@ -31,8 +31,10 @@ const VantrelVideoCodecApi* loadModule(std::string& why) {
 
 // The codec, loaded once for the process whichever thread asks first.
 const VantrelVideoCodecApi* codec(std::string& error) {
+    // kept across resets: the library is initialised once a process
     static std::once_flag once;
     static const VantrelVideoCodecApi* api = nullptr;
+    // kept across resets: the library is initialised once a process
     static std::string why;
     std::call_once(once, [] {
         api = vantrel_video_codec_api ? vantrel_video_codec_api() : loadModule(why);

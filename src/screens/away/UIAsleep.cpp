@@ -46,12 +46,6 @@ void UIAsleep::cleanUp() {
 
 void UIAsleep::Install() {
     registerLayout();
-    SleepManager::sShowAsleep = []() -> std::function<void()> {
-        Ref<UIAsleep> overlay(Make());
-        return [overlay] {
-            if (overlay) overlay->cleanUp();
-        };
-    };
 }
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 
 #include "core/Game.h"
 #include "engine/anim/Tweens.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -16,6 +17,11 @@
 #include "ui/TextTween.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kUIAwayPayResets = ResetRegistry::add("UIAwayPay", [] {
+    UIAwayPay::ResetStatics();
+});
 
 namespace {
 
@@ -136,7 +142,6 @@ void UIAwayPay::onDestroy() {
 
 void UIAwayPay::Install() {
     registerLayout();
-    AwaySettlement::sShowAwayPay = [](double earnings) { AwayPayShower::Show(earnings); };
 }
 
 void UIAwayPay::ResetStatics() {

@@ -7,6 +7,7 @@
 #include "core/Helpers.h"
 #include "engine/anim/Sequence.h"
 #include "engine/anim/Tweens.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Resources.h"
 #include "engine/ui/Text.h"
@@ -19,13 +20,13 @@
 
 namespace vantrel {
 
+// A fresh engine starts with this class-wide state cleared.
+const bool UIDoubler::kResets = ResetRegistry::add("UIDoubler", [] {
+    sSingleton = {};
+});
+
 void UIDoubler::Register() {
     Resources::registerTemplate(kTemplatePath, buildUIDoublerLayout);
-    UIMain::sBuildDoubler = [](GameObject& place) {
-        if (GameObject* go = Resources::instantiate(kTemplatePath, &place.transform()))
-            Widgets::fill(go->rectTransform());
-    };
-    GameplayHooks::doublerActive = [] { return DoublerActive(); };
 }
 
 int UIDoubler::TimeLeft() {

@@ -67,6 +67,7 @@ private:
     void afterWatch(bool watched);
 
     static inline Ref<UIDoubler> sSingleton;
+    static const bool kResets;  // registers the reset of the state above
 };
 
 class UIDoubler::StateActive : public MonoState<UIDoubler> {

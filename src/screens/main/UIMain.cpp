@@ -7,6 +7,7 @@
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/anim/Tweens.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/physics/Bounds.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
@@ -28,6 +29,15 @@
 #include "ui/UIManager.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kUIMainResets = ResetRegistry::add("UIMain", [] {
+    UIMain::sMakeShop = nullptr;
+    UIMain::sAttachShopButton = nullptr;
+    UIMain::sBuildDoubler = nullptr;
+    UIMain::sBuildCrossPromo = nullptr;
+    UIMain::sOpenPrivacyPanel = nullptr;
+});
 
 namespace {
 
@@ -57,10 +67,6 @@ void setActive(const Ref<GameObject>& g, bool active) {
 
 void UIMain::Register() {
     Resources::registerTemplate(kTemplatePath, buildUIMainLayout);
-    UIManager::sMakeMainScreen = [] {
-        UIMain* ui = Make();
-        return ui ? &ui->gameObject() : nullptr;
-    };
 }
 
 UIMain* UIMain::Make() {

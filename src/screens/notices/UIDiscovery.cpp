@@ -5,6 +5,7 @@
 #include "engine/anim/Sequence.h"
 #include "engine/anim/Tweens.h"
 #include "engine/base/JsonDepth.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteLibrary.h"
@@ -22,6 +23,11 @@
 #include "ui/SceneHelpers.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+const bool UIDiscovery::kResets = ResetRegistry::add("UIDiscovery", [] {
+    sOpen = 0;
+});
 
 namespace {
 
@@ -184,7 +190,6 @@ void UIDiscovery::finish() {
 
 void UIDiscovery::Install() {
     registerLayout();
-    GameplayHooks::showDiscovery = [](int level, std::function<void()> closed) { Make(level, std::move(closed)); };
 }
 
 }  // namespace vantrel

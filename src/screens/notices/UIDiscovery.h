@@ -64,6 +64,7 @@ private:
     bool _tapped = false;
     bool _paused = false;
     bool _finished = false;
+    static const bool kResets;  // registers the reset of the state above
 };
 
 }  // namespace vantrel

@@ -1,12 +1,18 @@
 #include "screens/notices/UINoSpace.h"
 
 #include "engine/anim/Tweens.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
 #include "gameplay/GameplayEvents.h"
 #include "ui/SceneHelpers.h"
 
 namespace vantrel {
+
+// A fresh engine starts with this class-wide state cleared.
+const bool UINoSpace::kResets = ResetRegistry::add("UINoSpace", [] {
+    sShared = {};
+});
 
 UINoSpace* UINoSpace::Make() {
     GameObject* g = Helpers::Create(kTemplate);

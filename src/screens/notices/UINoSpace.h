@@ -31,6 +31,7 @@ private:
     static inline Ref<UINoSpace> sShared;
     float _timeLeft = 0.0f;
     bool _active = false;
+    static const bool kResets;  // registers the reset of the state above
 };
 
 }  // namespace vantrel

@@ -22,10 +22,8 @@
 namespace vantrel {
 
 // A fresh engine starts with no panel or prompt remembered.
-[[maybe_unused]] const bool kPrivacyResets = ResetRegistry::add("Privacy", [] {
-    PrivacyPanel::ResetStatics();
-    PrivacyPrompt::ResetStatics();
-});
+[[maybe_unused]] const bool kPrivacyPanelResets = ResetRegistry::add("PrivacyPanel", [] { PrivacyPanel::ResetStatics(); });
+[[maybe_unused]] const bool kPrivacyPromptResets = ResetRegistry::add("PrivacyPrompt", [] { PrivacyPrompt::ResetStatics(); });
 
 namespace {
 
@@ -54,31 +52,12 @@ Value enabledField(bool enabled) {
     return e;
 }
 
-void wireBoot() {
-    BootStrap::Services& s = BootStrap::services();
-    s.acceptedTerms = [] { return PrivacyPanel::AcceptedTerms(); };
-    s.requiresPrompt = [] { return PrivacyPanel::RequiresPrompt(); };
-    s.acceptTerms = [] { PrivacyPanel::AcceptTerms(); };
-    s.showPrompt = [](BootStrap::Callback done) { PrivacyPrompt::Make(std::move(done)); };
-    // The desktop ad service keeps nothing between runs: it learns the consent at every start,
-    // before the ad player brings it up.
-    s.adPlayer = [makeAdPlayer = std::move(s.adPlayer)] {
-        PrivacyPanel::setAdsConsent();
-        if (makeAdPlayer) makeAdPlayer();
-    };
-}
 
 }  // namespace
 
 void PrivacyPanel::Register() {
     Resources::registerTemplate(kTemplatePath, buildPrivacyPanelLayout);
     Resources::registerTemplate(PrivacyPrompt::kTemplatePath, buildPrivacyPromptLayout);
-    wireBoot();
-    Attribution::AdvertisingDisabled = [] { return AdvertisingDisabled(); };
-    Notifications::NotificationsDisabled = [] { return NotificationsDisabled(); };
-    UIMain::sOpenPrivacyPanel = [] {
-        if (!Open()) Make();
-    };
 }
 
 void PrivacyPanel::ResetStatics() { sOpen.reset(); }

@@ -26,6 +26,7 @@ const Color kOff = Colors::hex(0xE5484D);
 
 // A round badge with a white mark: the check mark or the cross of a switch.
 SpritePtr badge(bool check) {
+    // kept across resets: pictures made once from pure recipes
     static SpritePtr sprites[2];
     SpritePtr& s = sprites[check ? 1 : 0];
     if (s) return s;

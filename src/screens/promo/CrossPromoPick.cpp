@@ -1,11 +1,17 @@
 #include "screens/promo/CrossPromoPick.h"
 
 #include "core/Config.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/platform/Log.h"
 #include "gamedata/TypeSelect.h"
 #include "gamedata/TypeTable.h"
 
 namespace vantrel::CrossPromoPick {
+
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kCrossPromoPickResets = ResetRegistry::add("CrossPromoPick", [] {
+    ResetStatics();
+});
 
 namespace {
 

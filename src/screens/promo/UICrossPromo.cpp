@@ -32,7 +32,6 @@ std::string text(const TypeRow& row, const std::string& column) { return row.get
 
 void UICrossPromo::Register() {
     Resources::registerTemplate(kTemplatePath, buildUICrossPromoLayout);
-    UIMain::sBuildCrossPromo = [](GameObject& place) { Make(&place.transform()); };
 }
 
 UICrossPromo* UICrossPromo::Make(Transform* parent) {

@@ -55,7 +55,6 @@ bool answerAllows(int32_t state, double answeredAt) {
 
 void RatingsPanel::Register() {
     registerLayout();
-    UIShop::sRatingPrompt = [] { Prompt(); };
 }
 
 bool RatingsPanel::Eligible() {

@@ -24,6 +24,7 @@ constexpr glm::vec2 kStarSize{150, 150};
 constexpr float kStarSpacing = 165;
 
 SpritePtr starSprite() {
+    // kept across resets: a picture made once from a pure recipe
     static SpritePtr sprite = Sprite::fromRecipe({128, 128}, [](Painter& p) {
         Path star = Path::roundedPolygon(Path::starPoints({64, 62}, 58, 27, 5), 7);
         p.shadow(star, Colors::withAlpha(Colors::hex(0x7A4A00), 0.35f), {0, -4}, 5);

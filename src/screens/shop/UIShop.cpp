@@ -6,6 +6,7 @@
 #include "audio/SoundPlayer.h"
 #include "core/Game.h"
 #include "core/Helpers.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Resources.h"
@@ -29,16 +30,14 @@
 
 namespace vantrel {
 
+// A fresh engine starts with this class-wide state cleared.
+[[maybe_unused]] const bool kUIShopResets = ResetRegistry::add("UIShop", [] {
+    UIShop::sRatingPrompt = nullptr;
+});
+
 void UIShop::Register() {
     Resources::registerTemplate(kTemplatePath, buildUIShopLayout);
     Resources::registerTemplate(UIShopChicklet::kTemplatePath, buildUIShopChickletLayout);
-    UIMain::sMakeShop = []() -> GameObject* {
-        UIShop* shop = Make();
-        return shop ? &shop->gameObject() : nullptr;
-    };
-    UIMain::sAttachShopButton = [](GameObject& button) {
-        if (!button.getComponent<ShopButtonDrawer>()) button.addComponent<ShopButtonDrawer>();
-    };
 }
 
 UIShop* UIShop::Make() {

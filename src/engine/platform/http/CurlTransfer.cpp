@@ -39,7 +39,9 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // libcurl's global state, set up once before the first easy handle, whichever thread fetches first.
 bool initCurlOnce() {
+    // kept across resets: the library is initialised once a process
     static std::once_flag once;
+    // kept across resets: the library is initialised once a process
     static CURLcode code = CURLE_OK;
     std::call_once(once, [] { code = curl_global_init(CURL_GLOBAL_DEFAULT); });
     return code == CURLE_OK;

@@ -47,6 +47,7 @@ std::string avError(int code) {
 
 // The libraries write their own complaints to stderr; the player logs one line of its own.
 void quietLibrariesOnce() {
+    // kept across resets: the library is initialised once a process
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
