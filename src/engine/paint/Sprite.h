@@ -81,6 +81,8 @@ public:
         PaintBatch& operator=(const PaintBatch&) = delete;
 
         bool empty() const { return _wanted.empty(); }
+        // Paintings listed (a picture drawn twice in the frame counts twice).
+        int size() const { return static_cast<int>(_wanted.size()); }
         // Paints what was listed (each painting once) and stops listing.
         void paint();
 
