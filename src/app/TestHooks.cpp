@@ -59,7 +59,9 @@ bool TestHooks::afterFrame(bool headless) {
 bool TestHooks::finish() {
     if (!_writer) return true;
     _writer->finish();
-    return _writer->ok();
+    bool ok = _writer->ok();
+    _writer.reset();  // a later dump starts a writer again
+    return ok;
 }
 
 }  // namespace vantrel
