@@ -242,6 +242,7 @@ int runApp(const AppOptions& options) {
         if (!hooks.afterFrame(headless)) exitCode = 1;
         if (options.seconds && Time::unscaledTime() >= *options.seconds - 1e-9) engine.requestQuit();
     }
+    if (!hooks.finish()) exitCode = 1;
     if (!options.frameStats.empty() && !writeFrameStats(options.frameStats)) exitCode = 1;
     if (!options.recordDraws.empty() && !writeFrameDraws(options.recordDraws)) exitCode = 1;
     // The last frame destroyed the gateway's object, which queued "SessionEnd" and the close;

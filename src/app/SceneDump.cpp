@@ -146,8 +146,13 @@ Value dumpScene(Scene& scene) {
     return out;
 }
 
+std::string sceneDumpText(Scene& scene) { return dumpScene(scene).dump(1) + "\n"; }
+
 bool writeSceneDump(Scene& scene, const std::string& file, std::string* error) {
-    std::string text = dumpScene(scene).dump(1) + "\n";
+    return writeSceneDumpText(sceneDumpText(scene), file, error);
+}
+
+bool writeSceneDumpText(const std::string& text, const std::string& file, std::string* error) {
     // Replaced by a rename, so a reader sees a whole dump; not flushed to disk, since a dump
     // written every fraction of a second must not stall the frame it is taken in.
     std::string tmp = file + ".tmp";

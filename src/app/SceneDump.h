@@ -24,5 +24,8 @@ Value dumpScene(Scene& scene);
 
 // Writes dumpScene as JSON to `file` (atomically); false with the reason in `error`.
 bool writeSceneDump(Scene& scene, const std::string& file, std::string* error = nullptr);
+// The dump as the text writeSceneDump writes, and the writing of such a text.
+std::string sceneDumpText(Scene& scene);
+bool writeSceneDumpText(const std::string& text, const std::string& file, std::string* error = nullptr);
 
 }  // namespace vantrel

@@ -41,12 +41,26 @@ bool TestHooks::afterFrame(bool headless) {
     } else {
         _nextDumpAt = INFINITY;
     }
+    if (!headless && _options.dumpEvery > 0) {
+        if (!_writer) _writer = std::make_unique<SceneDumpWriter>();
+        _writer->post(_options.dumpScene, sceneDumpText(engine.scene()));
+        if (first) Debug::log("Scene dumps go to " + _options.dumpScene);
+        return _writer->ok();
+    }
     std::string error;
     bool ok = writeSceneDump(engine.scene(), _options.dumpScene, &error);
     if (!ok) std::cerr << "vantrel: could not write the scene dump: " << error << "\n";
     else if (first) Debug::log("Scene dump written to " + _options.dumpScene);
     // A headless run made for its dump ends with it (one that follows the game goes on).
     if (headless && !_options.seconds && _options.dumpEvery <= 0) engine.requestQuit();
+    return ok;
+}
+
+bool TestHooks::finish() {
+    if (!_writer) return true;
+    _writer->finish();
+    bool ok = _writer->ok();
+    _writer.reset();  // a later dump starts a writer again
     return ok;
 }
 

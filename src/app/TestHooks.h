@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "app/SceneDumpWriter.h"
 
 namespace vantrel {
 
@@ -24,8 +25,12 @@ public:
     void start();
     // Between frames: feeds the events that are due and writes the dump when its time has
     // come (again every --dump-every seconds). False when the dump could not be written. A
-    // headless run made for a single dump quits.
+    // headless run made for a single dump quits. Repeated dumps of a window are written on
+    // a thread of their own (SceneDumpWriter), so a slow disk does not hold up a frame; a
+    // failed write then shows in a later call.
     bool afterFrame(bool headless);
+    // Writes the dumps that still wait (before the process reports its outcome).
+    bool finish();
 
 private:
     const AppOptions& _options;
@@ -33,6 +38,7 @@ private:
     std::unique_ptr<InputScript> _script;
     double _nextDumpAt = 0.0;  // game time of the next scene dump
     bool _dumpedOnce = false;
+    std::unique_ptr<SceneDumpWriter> _writer;
 };
 
 }  // namespace vantrel

@@ -197,6 +197,7 @@ TEST_F(DumpEveryTest, ARepeatedDumpFollowsTheSceneWhileASingleOneStaysAsItWasWri
         play(hooks, t0 + 0.9, t0 + 0.5, "Early" + tag);
         EXPECT_FALSE(std::filesystem::exists(options.dumpScene)) << "nothing before --at";
         play(hooks, t0 + 2.2, t0 + 1.4, "Late" + tag);
+        ASSERT_TRUE(hooks.finish()) << "repeated dumps are written on their own thread";
         auto names = dumpedNames(options.dumpScene);
         EXPECT_EQ(std::count(names.begin(), names.end(), "Early" + tag), 1);
         EXPECT_EQ(std::count(names.begin(), names.end(), "Late" + tag), c.seesLateObject ? 1 : 0) << "every " << tag;

@@ -33,6 +33,11 @@ constexpr int kStepsPerOctave = 8;
 constexpr float kFinePaintingPixels = 512.0f * 512.0f;
 // The largest painting a batch paints beside others.
 constexpr float kSidePaintingPixels = 256.0f * 256.0f;
+// A picture already painted at most this much smaller than asked is drawn that little enlarged
+// rather than painted again: a payout's bounce overshoots its scale by a few percent, which
+// otherwise paints and uploads a second copy twice as large of every loot that bounces (and
+// keeps it while the loot goes on paying).
+constexpr float kEnlargeAtMost = 1.1f;
 
 float scaleOfStep(int step) { return std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave); }
 }  // namespace
@@ -98,11 +103,17 @@ void Sprite::keepPainting(int step, std::shared_ptr<SpriteTexture> texture) cons
     _painted[step] = {std::move(texture), _uses};
 }
 
-std::shared_ptr<SpriteTexture> Sprite::paintedAt(int step, bool mayDefer) const {
+std::shared_ptr<SpriteTexture> Sprite::paintedAt(int step, bool mayDefer, float scale) const {
     {
         std::lock_guard<std::mutex> lock(paintingsMutex());
         ++_uses;
         auto it = _painted.find(step);
+        if (it == _painted.end() && scale > 0.0f) {
+            // The largest painting below the one asked for, if it is near enough.
+            auto below = _painted.lower_bound(step);
+            if (below != _painted.begin() && scaleOfStep(std::prev(below)->first) * kEnlargeAtMost >= scale)
+                it = std::prev(below);
+        }
         if (it != _painted.end()) {
             it->second.second = _uses;
             return it->second.first;
@@ -165,7 +176,7 @@ Sprite::Source Sprite::source(float scale) const {
         float stepped = scaleOfStep(step);
         if (_rect.width * _rect.height * stepped * stepped > kFinePaintingPixels)
             step = static_cast<int>(std::ceil(kStepsPerOctave * std::log2(scale) - 1e-3f));
-        auto tex = paintedAt(step, true);
+        auto tex = paintedAt(step, true, scale);
         if (!tex) return {};  // listed in this thread's batch
         return {tex.get(), 0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()), tex};
     }

@@ -81,6 +81,8 @@ public:
         PaintBatch& operator=(const PaintBatch&) = delete;
 
         bool empty() const { return _wanted.empty(); }
+        // Paintings listed (a picture drawn twice in the frame counts twice).
+        int size() const { return static_cast<int>(_wanted.size()); }
         // Paints what was listed (each painting once) and stops listing.
         void paint();
 
@@ -94,7 +96,8 @@ public:
 private:
     Sprite() = default;
     // The painting at `step`, made now if missing; null when a batch on this thread lists it.
-    std::shared_ptr<SpriteTexture> paintedAt(int step, bool mayDefer) const;
+    // With the `scale` it is for, a painting a little smaller than `step` also serves.
+    std::shared_ptr<SpriteTexture> paintedAt(int step, bool mayDefer, float scale = 0.0f) const;
     std::shared_ptr<SpriteTexture> paintAt(int step) const;
     std::vector<uint8_t> paintPixels(int step, glm::ivec2& size) const;
     void keepPainting(int step, std::shared_ptr<SpriteTexture> texture) const;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -49,11 +50,13 @@ void RenderContext::beginFrame() {
     _drawCalls = 0;
     _clips.clear();
     _list.clear();
+    _cost = FrameCost{};
 }
 
 void RenderContext::endFrame() {
     _clips.clear();
     _list.setClip(std::nullopt);
+    auto playStart = std::chrono::steady_clock::now();
     if (_retained) {
         playRetained();
     } else {
@@ -63,6 +66,10 @@ void RenderContext::endFrame() {
         _drawnPixels = int64_t{s.x} * s.y;
         _frameChanged = true;
     }
+    _cost.play = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
+    auto [uploaded, uploadSeconds] = _uploads.takeUploadCost();
+    _cost.uploaded = uploaded;
+    _cost.upload = uploadSeconds;
     // Only now may textures go: the frame just played used them. A retained frame compared
     // with the next must not see a freed texture's address again, so dropping any means
     // drawing the next one whole.

@@ -106,6 +106,19 @@ public:
     // a retained frame did not need to draw again.
     void writeLastFrame(std::ostream& out) const;
 
+    // What the current (after endFrame, the last) frame spent on pictures it showed for the
+    // first time: painting recipes, uploading textures; and playing its draws onto the
+    // renderer. Seconds; a window's frame statistics name them for the worst frame.
+    struct FrameCost {
+        double paint = 0, upload = 0, play = 0;
+        int painted = 0, uploaded = 0;
+    };
+    const FrameCost& frameCost() const { return _cost; }
+    void addPainting(double seconds, int count) {
+        _cost.paint += seconds;
+        _cost.painted += count;
+    }
+
     // Whether this draws on a software renderer (and bakes, see above).
     bool software() const { return _software; }
     void setBaking(bool on) { _software = on; }
@@ -137,6 +150,7 @@ private:
     int64_t _drawnPixels = 0;
     uint64_t _frame = 0;
     int _drawCalls = 0;
+    FrameCost _cost;
     bool _software = false;
     bool _retained = false;
     bool _redrawAll = true;

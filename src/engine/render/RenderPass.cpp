@@ -1,5 +1,7 @@
 #include "engine/render/RenderPass.h"
 
+#include <chrono>
+
 #include "engine/paint/Sprite.h"
 #include "engine/render/RenderCanvas.h"
 #include "engine/render/RenderContext.h"
@@ -40,8 +42,12 @@ void RenderPass::render(Scene& scene, RenderContext& ctx) {
         Sprite::PaintBatch batch;
         record(views, size, ctx);
         if (!batch.empty()) {
+            auto start = std::chrono::steady_clock::now();
+            int listed = batch.size();
             batch.paint();
-            record(views, size, ctx);
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            record(views, size, ctx);  // starts the frame's costs again
+            ctx.addPainting(seconds, listed);
         }
     }
     ctx.endFrame();

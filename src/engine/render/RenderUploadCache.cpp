@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -50,19 +51,37 @@ SDL_Texture* RenderUploadCache::make(const SpriteTexture& tex) {
     return t;
 }
 
+std::pair<int, double> RenderUploadCache::takeUploadCost() {
+    std::pair<int, double> out{_uploadCount, _uploadSeconds};
+    _uploadCount = 0;
+    _uploadSeconds = 0;
+    return out;
+}
+
 SDL_Texture* RenderUploadCache::get(const SpriteTexture& tex, uint64_t frame) {
     auto it = _uploads.find(tex.id());
+    if (it != _uploads.end() && it->second.revision == tex.revision()) {
+        it->second.lastFrame = frame;
+        return it->second.texture;
+    }
+    // Timed for the frame statistics (see takeUploadCost).
+    struct Counted {
+        RenderUploadCache& cache;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        ~Counted() {
+            ++cache._uploadCount;
+            cache._uploadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    } counted{*this};
     if (it != _uploads.end()) {
         Upload& u = it->second;
         u.lastFrame = frame;
-        if (u.revision != tex.revision()) {
-            if (!u.spare) u.spare = make(tex);
-            if (u.spare) {
-                upload(u.spare, tex);
-                std::swap(u.texture, u.spare);
-            }
-            u.revision = tex.revision();
+        if (!u.spare) u.spare = make(tex);
+        if (u.spare) {
+            upload(u.spare, tex);
+            std::swap(u.texture, u.spare);
         }
+        u.revision = tex.revision();
         return u.texture;
     }
     SDL_Texture* t = make(tex);

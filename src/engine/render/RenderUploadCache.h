@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,6 +32,8 @@ public:
     // Drops the uploads not used for kKeepUnusedFrames; true when any was dropped.
     bool evict(uint64_t frame);
     int count() const { return static_cast<int>(_uploads.size()); }
+    // Uploads made since the last call, and the seconds they took; counting starts again.
+    std::pair<int, double> takeUploadCost();
 
 private:
     struct Upload {
@@ -44,6 +47,8 @@ private:
     SDL_Renderer* _renderer;
     bool _releaseUploaded = false;  // a GPU renderer
     std::unordered_map<uint64_t, Upload> _uploads;  // by SpriteTexture::id()
+    int _uploadCount = 0;
+    double _uploadSeconds = 0;
 };
 
 }  // namespace vantrel

@@ -134,6 +134,7 @@ int SdlBackend::fingerSlot(int64_t sdlFinger, bool create) {
 void SdlBackend::pollInput(InputState& input, std::vector<AppSignal>& signals) {
     double start = now();
     if (_firstStart < 0) _firstStart = start;
+    if (_renderEnd >= 0) _lastParts.after = start - _renderEnd;
     if (_frameStart >= 0) {
         double interval = start - _frameStart;
         _intervals.add(interval);
@@ -143,6 +144,7 @@ void SdlBackend::pollInput(InputState& input, std::vector<AppSignal>& signals) {
         if (since > 1.0 && interval > _settledMax) {
             _settledMax = interval;
             _settledMaxAt = since;
+            _settledMaxParts = _lastParts;
         }
     }
     _frameStart = start;
@@ -258,8 +260,18 @@ double SdlBackend::frameTime() {
 
 void SdlBackend::render(Scene& scene) {
     bool presented = false;
+    double renderStart = now();
+    _lastParts = FrameParts{};
+    _lastParts.update = _frameStart >= 0 ? renderStart - _frameStart : 0;
     if (!_minimized) {
         RenderPass::render(scene, *_context);
+        const RenderContext::FrameCost& cost = _context->frameCost();
+        _lastParts.paint = cost.paint;
+        _lastParts.upload = cost.upload;
+        _lastParts.play = cost.play;
+        _lastParts.painted = cost.painted;
+        _lastParts.uploaded = cost.uploaded;
+        double presentStart = now();
         if (_context->frameChanged() || _presentPending) {
             if (SDL_Texture* canvas = _context->canvas()) {
                 SDL_SetRenderTarget(_renderer, nullptr);
@@ -270,6 +282,7 @@ void SdlBackend::render(Scene& scene) {
             _presentPending = false;
             ++_presented;
         }
+        _lastParts.present = now() - presentStart;
         _drewFrame = true;
         becomeCurrent();
     }
@@ -277,18 +290,25 @@ void SdlBackend::render(Scene& scene) {
     if (_frameStart >= 0) _work.add(end - _frameStart);
     double wait = _pacer.waitAfter(end, presented);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    _renderEnd = now();
+    _lastParts.wait = _renderEnd - end;
 }
 
 std::string SdlBackend::frameStatsJson() const {
-    char buf[640];
+    char buf[1024];
+    const FrameParts& w = _settledMaxParts;
     std::snprintf(buf, sizeof buf,
                   "{\"frames\":%lld,\"presented\":%lld,\"interval_mean\":%.6f,\"interval_p50\":%.6f,"
                   "\"interval_p99\":%.6f,\"interval_max\":%.6f,\"interval_max_after_first_second\":%.6f,"
-                  "\"interval_max_at\":%.3f,\"work_p50\":%.6f,\"work_p99\":%.6f,"
+                  "\"interval_max_at\":%.3f,\"interval_max_parts\":{\"update\":%.6f,\"paint\":%.6f,"
+                  "\"painted\":%d,\"upload\":%.6f,\"uploaded\":%d,\"play\":%.6f,\"present\":%.6f,"
+                  "\"wait\":%.6f,\"after\":%.6f},"
+                  "\"work_p50\":%.6f,\"work_p99\":%.6f,"
                   "\"work_max\":%.6f,\"renderer\":\"%s\",\"vsync\":%s,\"display_paces\":%s}",
                   static_cast<long long>(_intervals.count()), static_cast<long long>(_presented), _intervals.mean(),
                   _intervals.percentile(0.5), _intervals.percentile(0.99), _intervals.max(), _settledMax,
-                  _settledMaxAt, _work.percentile(0.5), _work.percentile(0.99), _work.max(), _rendererName.c_str(),
+                  _settledMaxAt, w.update, w.paint, w.painted, w.upload, w.uploaded, w.play, w.present, w.wait, w.after,
+                  _work.percentile(0.5), _work.percentile(0.99), _work.max(), _rendererName.c_str(),
                   _vsync ? "true" : "false", _pacer.displayPaces() ? "true" : "false");
     return buf;
 }

@@ -87,8 +87,18 @@ private:
     int64_t _presented = 0;
     uint64_t _lastFrameCounter = 0;
     double _frameStart = -1;
+    double _renderEnd = -1;  // the last render step's end, after its wait
     double _firstStart = -1;                      // the first frame's start
     double _settledMax = 0, _settledMaxAt = 0;    // the worst interval after the first second, and when
+    // Where a frame's time went: from its start to drawing (input, the game's update), the
+    // render context's costs, presenting, waiting for the next frame's time, and what ran after
+    // the render step (offscreen renderers, render hooks, destruction); kept for the last frame
+    // and the worst one.
+    struct FrameParts {
+        double update = 0, paint = 0, upload = 0, play = 0, present = 0, wait = 0, after = 0;
+        int painted = 0, uploaded = 0;
+    };
+    FrameParts _lastParts, _settledMaxParts;
     bool _minimized = false;
     bool _firstFrame = true;
     bool _presentPending = false;  // the window lost its picture (exposed): show the canvas again
