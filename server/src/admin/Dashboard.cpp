@@ -186,7 +186,7 @@ void Dashboard::beat(const std::string& name, const std::string& former, double 
 
 Json Dashboard::funnel(const TimeRange& range) {
     const SqlDialect& d = _db.dialect();
-    std::string level = d.jsonInt("body", "type");
+    std::string level = d.field(SqlDialect::EventField::LootLevel);
     const char* kTime = "COALESCE(e.local_time, e.received_at)";
 
     // Each step's events from the first day on, found by name (and level) and time; then each
@@ -269,8 +269,8 @@ Json Dashboard::funnel(const TimeRange& range) {
 Json Dashboard::buckets(const TimeRange& range) {
     const SqlDialect& d = _db.dialect();
     double now = _clock();
-    std::string level = d.jsonInt("body", "type");
-    std::string paid = d.jsonTrue("body", "success");
+    std::string level = d.field(SqlDialect::EventField::LootLevel);
+    std::string paid = d.field(SqlDialect::EventField::AdPaid);
     std::string joinDay = fmt::format("({} * 86400)", d.floorDiv("m.joined_at", 86400));
 
     // The tests of the served game data, with their buckets (a bucket nobody joined still shows).
@@ -473,9 +473,9 @@ Json Dashboard::errors(const TimeRange& range) {
 
 Json Dashboard::ads(const TimeRange& range) {
     const SqlDialect& d = _db.dialect();
-    const std::string placement = d.jsonText("body", "placement");
-    const std::string type = d.jsonText("body", "type");
-    const std::string paid = d.jsonTrue("body", "success");
+    const std::string placement = d.field(SqlDialect::EventField::AdPlacement);
+    const std::string type = d.field(SqlDialect::EventField::AdType);
+    const std::string paid = d.field(SqlDialect::EventField::AdPaid);
     const std::string from = "FROM events" + d.readThrough("dash_events_ads_by_field") + " WHERE name = 'AdClosed'";
 
     // Every figure is an index seek on the ads index (placement, type, paid, time): the fields
@@ -605,7 +605,7 @@ Json Dashboard::player(const std::string& userId) {
     std::int64_t best = 0;
     for (auto& r : _db.query(fmt::format("SELECT COALESCE(local_time, received_at) AS t, {0}, session FROM events "
                                          "WHERE name = 'LootUnlocked' AND user_id = ? ORDER BY t LIMIT 1000",
-                                         d.jsonInt("body", "type")),
+                                         d.field(SqlDialect::EventField::LootLevel)),
                              {userId})) {
         best = std::max(best, asInt(r[1]));
         levels.push_back(Json::array({asDouble(r[0]), best}));
