@@ -23,6 +23,7 @@ public:
     std::string readThrough(std::string_view index) const override;
     std::vector<std::string> indexStatements() const override;
     std::string field(EventField f) const override;
+    bool lateralJoins() const override { return true; }
     // The statement that adds the columns field() names, computed from the body on insert.
     static std::string columnStatement();
 };

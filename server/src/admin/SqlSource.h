@@ -30,6 +30,8 @@ public:
     // Text after a table's name that makes the engine read it through `index` (empty where
     // the engine's planner finds it unaided).
     virtual std::string readThrough(std::string_view index) const = 0;
+    // Whether the engine joins a subquery that reads the row it is joined to (LATERAL).
+    virtual bool lateralJoins() const { return false; }
     // The statements that create the dashboard's indexes when they are missing.
     virtual std::vector<std::string> indexStatements() const = 0;
 
