@@ -8,7 +8,8 @@
 // The database is seeded once into VANTREL_BENCH_DASHBOARD_DB (default
 // ./bench-dashboard.db, about 4 GB) and reused while its seed version matches. The *_Postgres
 // benchmarks copy the same records into a throwaway PostgreSQL cluster (a few minutes, on the
-// first of them) and time the same sections there.
+// first of them), or once into the database VANTREL_BENCH_DASHBOARD_PG names, and time the same
+// sections there.
 //
 // BM_StoreIngest: the server's store taking a day's mix of events from many players (the seed's
 // names and bodies) into a fresh SQLite database, without and with the dashboard's indexes:
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -242,20 +244,31 @@ void copyTable(SqlSource& from, PgConnection& to, const char* table, const char*
     }
 }
 
+bool pgSeeded(const std::string& url) {
+    PgConnection db(url);
+    auto r = db.query("SELECT to_regclass('bench_seed') IS NOT NULL");
+    return r.text(0, 0) == "t" && db.query("SELECT version FROM bench_seed").text(0, 0) == std::to_string(kSeedVersion);
+}
+
 struct PgFixture {
-    PgFixture()
-        : cluster(vantrel::pgcluster::ClusterOptions{.fsync = false,
-                                            .settings = {"shared_buffers=2GB", "work_mem=64MB",
-                                                         "maintenance_work_mem=1GB", "max_wal_size=16GB"}}) {
+    PgFixture() {
         Fixture& lite = fixture();
-        url = cluster.createDatabase();
-        {
-            StoreOptions o;
-            o.path = url;
-            Store store(o);  // the server's own schema
+        // VANTREL_BENCH_DASHBOARD_PG: a database of a running server to seed once and reuse.
+        if (const char* given = std::getenv("VANTREL_BENCH_DASHBOARD_PG")) {
+            url = given;
+        } else {
+            cluster.emplace(vantrel::pgcluster::ClusterOptions{
+                .fsync = false,
+                .settings = {"shared_buffers=2GB", "work_mem=64MB", "maintenance_work_mem=1GB", "max_wal_size=16GB"}});
+            url = cluster->createDatabase();
         }
         auto t0 = std::chrono::steady_clock::now();
-        {
+        if (!pgSeeded(url)) {
+            {
+                StoreOptions o;
+                o.path = url;
+                Store store(o);  // the server's own schema
+            }
             PgConnection db(url);
             copyTable(*lite.source, db, "events", "received_at, name, user_id, app_time, local_time, seq, game, session, body");
             copyTable(*lite.source, db, "errors",
@@ -264,21 +277,25 @@ struct PgFixture {
             copyTable(*lite.source, db, "bucket_joins",
                       "received_at, user_id, bucket, bucket_test, game, session, ago, app_time, local_time, body");
             copyTable(*lite.source, db, "sessions", "received_at, game, v, s, b, data_time, matched, body");
+            db.exec(fmt::format("CREATE TABLE bench_seed (version INTEGER); INSERT INTO bench_seed VALUES ({})", kSeedVersion)
+                        .c_str());
         }
         auto t1 = std::chrono::steady_clock::now();
-        PostgresSource::ensureIndexes(url);
+        PostgresSource::ensureIndexes(url);  // on a fresh copy: the columns' rewrite and every index
+        auto t2 = std::chrono::steady_clock::now();
         {
             PgConnection db(url);
             db.exec("VACUUM ANALYZE");
         }
-        auto t2 = std::chrono::steady_clock::now();
-        fmt::print(stderr, "copied into PostgreSQL in {:.0f} s, indexes and VACUUM ANALYZE in {:.0f} s\n",
-                   std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
+        auto t3 = std::chrono::steady_clock::now();
+        auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+        fmt::print(stderr, "PostgreSQL: copied in {:.0f} s, dashboard setup in {:.0f} s, VACUUM ANALYZE in {:.0f} s\n",
+                   secs(t0, t1), secs(t1, t2), secs(t2, t3));
         source = std::make_unique<PostgresSource>(url);
         ServedData served = servedData();
         dashboard = std::make_unique<Dashboard>(*source, [served] { return served; }, [] { return kDayStart + 86399; });
     }
-    vantrel::pgcluster::PgCluster cluster;
+    std::optional<vantrel::pgcluster::PgCluster> cluster;
     std::string url;
     std::unique_ptr<PostgresSource> source;
     std::unique_ptr<Dashboard> dashboard;

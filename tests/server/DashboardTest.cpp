@@ -120,6 +120,16 @@ struct Seed {
     }
 };
 
+std::string eventBody(const Seeded& e) {
+    Json body = e.fields;
+    body["_name"] = e.name;
+    body["_userId"] = e.user;
+    body["_session"] = e.session;
+    body["_localTime"] = e.at;
+    body["route"] = "event";
+    return body.dump();
+}
+
 double medianOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     std::size_t n = v.size();
@@ -147,20 +157,28 @@ class DashboardTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         if (GetParam() == Engine::Postgres) db = pgcluster::PgCluster::shared().createDatabase();
+        // Every other event is stored before the dashboard's setup (which adds to the tables
+        // what they already hold), the rest after it (what the store's inserts then add).
+        auto storeEvents = [&](Store& store, std::size_t first) {
+            for (std::size_t i = first; i < seed.events.size(); i += 2) {
+                const auto& e = seed.events[i];
+                EventRecord r{e.at, e.name, e.user, 1.0, e.at, 0, std::string("vantrel"), e.session, eventBody(e)};
+                ASSERT_EQ(store.submit(std::move(r)), Store::Submit::Accepted);
+            }
+        };
         {
             StoreOptions o;
             o.path = db;
             Store store(o);
-            for (auto& e : seed.events) {
-                Json body = e.fields;
-                body["_name"] = e.name;
-                body["_userId"] = e.user;
-                body["_session"] = e.session;
-                body["_localTime"] = e.at;
-                body["route"] = "event";
-                EventRecord r{e.at, e.name, e.user, 1.0, e.at, 0, std::string("vantrel"), e.session, body.dump()};
-                ASSERT_EQ(store.submit(std::move(r)), Store::Submit::Accepted);
-            }
+            storeEvents(store, 0);
+            store.close();
+        }
+        ensureDashboardIndexes(db);
+        {
+            StoreOptions o;
+            o.path = db;
+            Store store(o);
+            storeEvents(store, 1);
             for (auto& j : seed.joins) {
                 JoinRecord r;
                 r.receivedAt = j.at;

@@ -186,7 +186,7 @@ void Dashboard::beat(const std::string& name, const std::string& former, double 
 
 Json Dashboard::funnel(const TimeRange& range) {
     const SqlDialect& d = _db.dialect();
-    std::string level = d.jsonInt("body", "type");
+    std::string level = d.field(SqlDialect::EventField::LootLevel);
     const char* kTime = "COALESCE(e.local_time, e.received_at)";
 
     // Each step's events from the first day on, found by name (and level) and time; then each
@@ -269,8 +269,8 @@ Json Dashboard::funnel(const TimeRange& range) {
 Json Dashboard::buckets(const TimeRange& range) {
     const SqlDialect& d = _db.dialect();
     double now = _clock();
-    std::string level = d.jsonInt("body", "type");
-    std::string paid = d.jsonTrue("body", "success");
+    std::string level = d.field(SqlDialect::EventField::LootLevel);
+    std::string paid = d.field(SqlDialect::EventField::AdPaid);
     std::string joinDay = fmt::format("({} * 86400)", d.floorDiv("m.joined_at", 86400));
 
     // The tests of the served game data, with their buckets (a bucket nobody joined still shows).
@@ -312,27 +312,45 @@ Json Dashboard::buckets(const TimeRange& range) {
     // Per member: back the next day, best level of the first session, whether the shop's level
     // was reached, ads that paid. Members go in player order, so the looks into the per-player
     // indexes walk them front to back.
+    std::string facts;
+    if (d.lateralJoins()) {
+        // One walk of the member's levels gives both the best of the first session and the
+        // shop (a join per member, which a scalar subquery cannot return two values of).
+        facts = fmt::format(
+            "CASE WHEN r.x IS NULL THEN 0 ELSE 1 END AS returned, COALESCE(l.best, 0) AS best, COALESCE(l.shop, 0) AS shop, a.ads "
+            "FROM members m LEFT JOIN LATERAL (SELECT 1 AS x FROM events e WHERE e.user_id = m.user_id AND "
+            "e.name = 'Session' AND e.received_at >= {0} + 86400 AND e.received_at < {0} + 172800 LIMIT 1) r ON true "
+            "CROSS JOIN LATERAL (SELECT MAX(CASE WHEN e.session = 1 THEN {1} END) AS best, "
+            "MAX(CASE WHEN {1} = 5 THEN 1 ELSE 0 END) AS shop FROM events e WHERE e.name = 'LootUnlocked' AND "
+            "e.user_id = m.user_id) l "
+            "CROSS JOIN LATERAL (SELECT COUNT(*) AS ads FROM events e WHERE e.name = 'AdClosed' AND "
+            "e.user_id = m.user_id AND {2} = 1) a) ",
+            joinDay, level, paid);
+    } else {
+        facts = fmt::format(
+            "CASE WHEN EXISTS (SELECT 1 FROM events e{3} WHERE e.user_id = m.user_id AND e.name = 'Session' AND "
+            "e.received_at >= {0} + 86400 AND e.received_at < {0} + 172800) THEN 1 ELSE 0 END AS returned, "
+            // The highest level as the first entry from the top of the player's levels: one body
+            // read per member, not one per level.
+            "COALESCE((SELECT {1} FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
+            "e.session = 1 ORDER BY {1} DESC LIMIT 1), 0) AS best, "
+            // The shop's button shows once level 5 was had.
+            "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
+            "{1} = 5) THEN 1 ELSE 0 END AS shop, "
+            "(SELECT COUNT(*) FROM events e WHERE e.name = 'AdClosed' AND e.user_id = m.user_id AND {2} = 1) AS ads "
+            "FROM members m) ",
+            joinDay, level, paid, d.readThrough("dash_events_user_sessions"));
+    }
     std::string sql = fmt::format(
         "WITH members AS (SELECT j.user_id, j.bucket, j.received_at AS joined_at FROM bucket_joins j "
         "WHERE j.bucket_test = ? AND j.received_at >= ? AND j.received_at < ? AND NOT EXISTS (SELECT 1 FROM "
         "bucket_joins k WHERE k.user_id = j.user_id AND k.bucket_test = j.bucket_test AND k.id < j.id) "
         "ORDER BY j.user_id), "
         "facts AS (SELECT m.bucket, "
-        "CASE WHEN {0} + 86400 <= ? THEN 1 ELSE 0 END AS eligible, "
-        "CASE WHEN EXISTS (SELECT 1 FROM events e{3} WHERE e.user_id = m.user_id AND e.name = 'Session' AND "
-        "e.received_at >= {0} + 86400 AND e.received_at < {0} + 172800) THEN 1 ELSE 0 END AS returned, "
-        // The highest level as the first entry from the top of the player's levels: one body
-        // read per member, not one per level.
-        "COALESCE((SELECT {1} FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
-        "e.session = 1 ORDER BY {1} DESC LIMIT 1), 0) AS best, "
-        // The shop's button shows once level 5 was had.
-        "CASE WHEN EXISTS (SELECT 1 FROM events e WHERE e.name = 'LootUnlocked' AND e.user_id = m.user_id AND "
-        "{1} = 5) THEN 1 ELSE 0 END AS shop, "
-        "(SELECT COUNT(*) FROM events e WHERE e.name = 'AdClosed' AND e.user_id = m.user_id AND {2} = 1) AS ads "
-        "FROM members m) "
+        "CASE WHEN {0} + 86400 <= ? THEN 1 ELSE 0 END AS eligible, {1}"
         "SELECT bucket, best, COUNT(*), SUM(eligible), SUM(eligible * returned), SUM(shop), SUM(ads) FROM facts "
         "GROUP BY bucket, best",
-        joinDay, level, paid, d.readThrough("dash_events_user_sessions"));
+        joinDay, facts);
 
     Json list = Json::array();
     for (auto& [testId, info] : tests) {
@@ -473,9 +491,9 @@ Json Dashboard::errors(const TimeRange& range) {
 
 Json Dashboard::ads(const TimeRange& range) {
     const SqlDialect& d = _db.dialect();
-    const std::string placement = d.jsonText("body", "placement");
-    const std::string type = d.jsonText("body", "type");
-    const std::string paid = d.jsonTrue("body", "success");
+    const std::string placement = d.field(SqlDialect::EventField::AdPlacement);
+    const std::string type = d.field(SqlDialect::EventField::AdType);
+    const std::string paid = d.field(SqlDialect::EventField::AdPaid);
     const std::string from = "FROM events" + d.readThrough("dash_events_ads_by_field") + " WHERE name = 'AdClosed'";
 
     // Every figure is an index seek on the ads index (placement, type, paid, time): the fields
@@ -605,7 +623,7 @@ Json Dashboard::player(const std::string& userId) {
     std::int64_t best = 0;
     for (auto& r : _db.query(fmt::format("SELECT COALESCE(local_time, received_at) AS t, {0}, session FROM events "
                                          "WHERE name = 'LootUnlocked' AND user_id = ? ORDER BY t LIMIT 1000",
-                                         d.jsonInt("body", "type")),
+                                         d.field(SqlDialect::EventField::LootLevel)),
                              {userId})) {
         best = std::max(best, asInt(r[1]));
         levels.push_back(Json::array({asDouble(r[0]), best}));

@@ -97,8 +97,47 @@ std::string PostgresDialect::floorDiv(std::string_view seconds, int width) const
 
 std::string PostgresDialect::readThrough(std::string_view) const { return {}; }
 
+namespace {
+
+// The events' body fields the dashboard seeks and counts by, as STORED generated columns: an
+// index over an expression still sends every match to the table (the planner reads no
+// expression from an index), an index over a column answers alone. Each is computed only for
+// the events of its name (NULL for the rest), by the functions that never fail an insert.
+struct FieldColumn {
+    SqlDialect::EventField field;
+    const char* column;
+    const char* type;
+    const char* event;
+};
+const FieldColumn kFieldColumns[] = {
+    {SqlDialect::EventField::LootLevel, "dash_level", "bigint", "LootUnlocked"},
+    {SqlDialect::EventField::AdPlacement, "dash_ad_placement", "text", "AdClosed"},
+    {SqlDialect::EventField::AdType, "dash_ad_type", "text", "AdClosed"},
+    {SqlDialect::EventField::AdPaid, "dash_ad_paid", "integer", "AdClosed"},
+};
+
+}  // namespace
+
+std::string PostgresDialect::field(EventField f) const {
+    for (const auto& c : kFieldColumns)
+        if (c.field == f) return c.column;
+    return SqlDialect::field(f);
+}
+
+std::string PostgresDialect::columnStatement() {
+    PostgresDialect body;  // read through SqlDialect::field: the body's reading, not the column's
+    std::string sql = "ALTER TABLE events";
+    const char* comma = "";
+    for (const auto& c : kFieldColumns) {
+        sql += fmt::format("{} ADD COLUMN IF NOT EXISTS {} {} GENERATED ALWAYS AS (CASE WHEN name = '{}' THEN {} END) STORED",
+                           comma, c.column, c.type, c.event, body.SqlDialect::field(c.field));
+        comma = ",";
+    }
+    return sql;
+}
+
 std::vector<std::string> PostgresDialect::indexStatements() const {
-    std::string level = jsonInt("body", "type");
+    std::string level = field(EventField::LootLevel);
     return {
         // Session starts and the funnel's steps by name and time, with what those queries read.
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_name_time ON events (name, received_at) "
@@ -106,20 +145,19 @@ std::vector<std::string> PostgresDialect::indexStatements() const {
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_time ON events (received_at)",
         // A player's events (lookup, back the next day).
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_user ON events (user_id, name, received_at)",
-        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_level ON events ({}, received_at) "
+        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_levels ON events ({}, received_at) "
                     "INCLUDE (user_id, session, local_time) WHERE name = 'LootUnlocked'",
                     level),
-        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_ads_by_field ON events ({}, {}, {}, received_at) "
+        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_ad_fields ON events ({}, {}, {}, received_at) "
                     "WHERE name = 'AdClosed'",
-                    jsonText("body", "placement"), jsonText("body", "type"), jsonTrue("body", "success")),
-        // A bucket member's levels and paid ads (bucket tests): found by the index's keys, so
-        // that no body is read but the best level's.
-        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_level_user ON events (user_id, {}, session) "
+                    field(EventField::AdPlacement), field(EventField::AdType), field(EventField::AdPaid)),
+        // A bucket member's levels and paid ads (bucket tests), answered from the index alone.
+        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_levels_user ON events (user_id, {}, session) "
                     "WHERE name = 'LootUnlocked'",
                     level),
-        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_ads_user ON events (user_id, {}) "
+        fmt::format("CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_events_ad_paid_user ON events (user_id, {}) "
                     "WHERE name = 'AdClosed'",
-                    jsonTrue("body", "success")),
+                    field(EventField::AdPaid)),
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_errors_time ON errors (received_at) INCLUDE (condition, user_id)",
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_errors_user ON errors (user_id, received_at)",
         "CREATE INDEX CONCURRENTLY IF NOT EXISTS dash_joins_test ON bucket_joins (bucket_test, received_at) "
@@ -160,8 +198,9 @@ PgConnection& PostgresSource::connection() {
     _db.reset();
     auto db = std::make_unique<PgConnection>(_conninfo);
     // Read-only unless a transaction asks otherwise (the instance beat), and no query of the
-    // dashboard runs for ever.
-    db->exec("SET default_transaction_read_only = on; SET statement_timeout = '60s'");
+    // dashboard runs for ever. No JIT: compiling a section's query (a few hundred ms) costs
+    // more than the index walks it would speed up.
+    db->exec("SET default_transaction_read_only = on; SET statement_timeout = '60s'; SET jit = off");
     _db = std::move(db);
     return *_db;
 }
@@ -253,7 +292,30 @@ void PostgresSource::ensureIndexes(const std::string& conninfo) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     try {
         db.exec(kFunctions);
+        // Indexes over the body's expressions, replaced by those over its columns: gone before
+        // the columns come, so that the table's rewrite does not build them again.
+        for (const char* retired :
+             {"dash_events_ads", "dash_events_level", "dash_events_ads_by_field", "dash_events_level_user", "dash_events_ads_user"})
+            db.exec(fmt::format("DROP INDEX CONCURRENTLY IF EXISTS {}", retired).c_str());
+        // Adding them rewrites the table once, holding off its writers meanwhile; later inserts
+        // compute them (a body read per level or closed ad).
+        std::string names;
+        for (const auto& c : kFieldColumns) names += fmt::format("{}{}", names.empty() ? "" : ",", c.column);
+        auto columns = db.query("SELECT count(*) FROM pg_attribute WHERE attrelid = 'events'::regclass AND attname = "
+                                "ANY (string_to_array($1, ',')) AND NOT attisdropped",
+                                {names});
         bool built = false;
+        if (columns.text(0, 0) != std::to_string(std::size(kFieldColumns))) {
+            db.exec(PostgresDialect::columnStatement().c_str());
+            built = true;
+        }
+        // The columns are NULL but for their event's name: without statistics over both, the
+        // planner takes "no placement" for most closed ads and reads the whole table to find one.
+        if (db.query("SELECT 1 FROM pg_statistic_ext WHERE stxname = 'dash_events_fields'").rows() == 0) {
+            db.exec("CREATE STATISTICS dash_events_fields (mcv) ON name, dash_level, dash_ad_placement, dash_ad_type "
+                    "FROM events");
+            built = true;
+        }
         for (const auto& statement : PostgresDialect().indexStatements()) {
             // A build that was cut short leaves an invalid index behind, which IF NOT EXISTS
             // would keep: it is dropped and built again.
@@ -268,9 +330,7 @@ void PostgresSource::ensureIndexes(const std::string& conninfo) {
             db.exec(statement.c_str());
             built = true;
         }
-        for (const char* retired : {"dash_events_ads"})
-            db.exec(fmt::format("DROP INDEX CONCURRENTLY IF EXISTS {}", retired).c_str());
-        // The planner learns what the indexed expressions hold (levels) from fresh statistics.
+        // The planner learns what the new columns and indexes hold from fresh statistics.
         if (built) db.exec("ANALYZE events");
     } catch (...) {
         db.query("SELECT pg_advisory_unlock($1)", {std::to_string(kSetupLock)});

@@ -22,6 +22,10 @@ public:
     std::string floorDiv(std::string_view seconds, int width) const override;
     std::string readThrough(std::string_view index) const override;
     std::vector<std::string> indexStatements() const override;
+    std::string field(EventField f) const override;
+    bool lateralJoins() const override { return true; }
+    // The statement that adds the columns field() names, computed from the body on insert.
+    static std::string columnStatement();
 };
 
 class PostgresSource : public SqlSource {

@@ -30,8 +30,25 @@ public:
     // Text after a table's name that makes the engine read it through `index` (empty where
     // the engine's planner finds it unaided).
     virtual std::string readThrough(std::string_view index) const = 0;
+    // Whether the engine joins a subquery that reads the row it is joined to (LATERAL).
+    virtual bool lateralJoins() const { return false; }
     // The statements that create the dashboard's indexes when they are missing.
     virtual std::vector<std::string> indexStatements() const = 0;
+
+    // The body fields the dashboard counts and seeks by, read only where the event's name is
+    // the one given (a LootUnlocked's level; an AdClosed's placement, type and 1 when it paid).
+    // By default the body's own JSON; an engine that keeps them in columns filled on insert
+    // names those columns, which hold the same values.
+    enum class EventField { LootLevel, AdPlacement, AdType, AdPaid };
+    virtual std::string field(EventField f) const {
+        switch (f) {
+        case EventField::LootLevel: return jsonInt("body", "type");
+        case EventField::AdPlacement: return jsonText("body", "placement");
+        case EventField::AdType: return jsonText("body", "type");
+        case EventField::AdPaid: return jsonTrue("body", "success");
+        }
+        return {};
+    }
 };
 
 // A server instance as the dashboard shows it: what it serves and when it was last heard of.
