@@ -99,10 +99,13 @@ std::string PostgresDialect::readThrough(std::string_view) const { return {}; }
 
 namespace {
 
-// The events' body fields the dashboard seeks and counts by, as STORED generated columns: an
-// index over an expression still sends every match to the table (the planner reads no
-// expression from an index), an index over a column answers alone. Each is computed only for
-// the events of its name (NULL for the rest), by the functions that never fail an insert.
+// The events' body fields the dashboard seeks and counts by, as columns: an index over an
+// expression still sends every match to the table (the planner reads no expression from an
+// index), an index over a column answers alone. Each is set only for the events of its name
+// (NULL for the rest), by the functions that never fail an insert. Plain columns filled by a
+// trigger, not generated ones: adding a generated column rewrites the whole table under a lock
+// that holds off every instance's inserts meanwhile; a plain one is added at once, and the
+// events stored before are filled in short batches beside the inserts.
 struct FieldColumn {
     SqlDialect::EventField field;
     const char* column;
@@ -116,6 +119,11 @@ const FieldColumn kFieldColumns[] = {
     {SqlDialect::EventField::AdPaid, "dash_ad_paid", "integer", "AdClosed"},
 };
 
+// A column's value for the row whose name and body are `name` and `body`.
+std::string fieldValue(const FieldColumn& c, std::string_view name, std::string_view body) {
+    return fmt::format("CASE WHEN {} = '{}' THEN {} END", name, c.event, PostgresDialect().bodyField(c.field, body));
+}
+
 }  // namespace
 
 std::string PostgresDialect::field(EventField f) const {
@@ -125,15 +133,32 @@ std::string PostgresDialect::field(EventField f) const {
 }
 
 std::string PostgresDialect::columnStatement() {
-    PostgresDialect body;  // read through SqlDialect::field: the body's reading, not the column's
     std::string sql = "ALTER TABLE events";
     const char* comma = "";
     for (const auto& c : kFieldColumns) {
-        sql += fmt::format("{} ADD COLUMN IF NOT EXISTS {} {} GENERATED ALWAYS AS (CASE WHEN name = '{}' THEN {} END) STORED",
-                           comma, c.column, c.type, c.event, body.SqlDialect::field(c.field));
+        sql += fmt::format("{} ADD COLUMN IF NOT EXISTS {} {}", comma, c.column, c.type);
         comma = ",";
     }
     return sql;
+}
+
+std::string PostgresDialect::triggerStatement() {
+    std::string sets;
+    for (const auto& c : kFieldColumns) sets += fmt::format("    NEW.{} := {};\n", c.column, fieldValue(c, "NEW.name", "NEW.body"));
+    return fmt::format("CREATE OR REPLACE FUNCTION dash_fields() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n{}"
+                       "    RETURN NEW;\nEND $$;\n"
+                       "CREATE OR REPLACE TRIGGER dash_fields BEFORE INSERT ON events FOR EACH ROW EXECUTE FUNCTION dash_fields();",
+                       sets);
+}
+
+std::string PostgresDialect::backfillStatement() {
+    std::string sets, names;
+    for (const auto& c : kFieldColumns) {
+        sets += fmt::format("{}{} = {}", sets.empty() ? "" : ", ", c.column, fieldValue(c, "name", "body"));
+        std::string quoted = fmt::format("'{}'", c.event);
+        if (names.find(quoted) == std::string::npos) names += (names.empty() ? "" : ", ") + quoted;
+    }
+    return fmt::format("UPDATE events SET {} WHERE id >= $1 AND id < $2 AND name IN ({})", sets, names);
 }
 
 std::vector<std::string> PostgresDialect::indexStatements() const {
@@ -292,21 +317,40 @@ void PostgresSource::ensureIndexes(const std::string& conninfo) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     try {
         db.exec(kFunctions);
-        // Indexes over the body's expressions, replaced by those over its columns: gone before
-        // the columns come, so that the table's rewrite does not build them again.
+        // Indexes over the body's expressions, of an earlier layout, replaced by those over the
+        // columns.
         for (const char* retired :
              {"dash_events_ads", "dash_events_level", "dash_events_ads_by_field", "dash_events_level_user", "dash_events_ads_user"})
             db.exec(fmt::format("DROP INDEX CONCURRENTLY IF EXISTS {}", retired).c_str());
-        // Adding them rewrites the table once, holding off its writers meanwhile; later inserts
-        // compute them (a body read per level or closed ad).
-        std::string names;
-        for (const auto& c : kFieldColumns) names += fmt::format("{}{}", names.empty() ? "" : ",", c.column);
-        auto columns = db.query("SELECT count(*) FROM pg_attribute WHERE attrelid = 'events'::regclass AND attname = "
-                                "ANY (string_to_array($1, ',')) AND NOT attisdropped",
-                                {names});
+        // The columns and their trigger, then the events stored before the trigger, in batches
+        // of ids, each its own short transaction: inserts go on meanwhile, and a setup cut
+        // short goes on where the last batch ended (dash_backfill keeps the place).
         bool built = false;
-        if (columns.text(0, 0) != std::to_string(std::size(kFieldColumns))) {
+        if (db.query("SELECT 1 FROM pg_trigger WHERE tgname = 'dash_fields' AND tgrelid = 'events'::regclass").rows() == 0) {
             db.exec(PostgresDialect::columnStatement().c_str());
+            // The trigger waits for inserts under way: every event stored after it has its
+            // fields, and every one before has an id no greater than the largest seen here.
+            db.exec(("BEGIN; " + PostgresDialect::triggerStatement() +
+                     " CREATE TABLE IF NOT EXISTS dash_backfill (next_id BIGINT NOT NULL, end_id BIGINT NOT NULL);"
+                     " INSERT INTO dash_backfill SELECT 1, COALESCE(max(id), 0) + 1 FROM events; COMMIT;")
+                        .c_str());
+            built = true;
+        }
+        if (db.query("SELECT to_regclass('dash_backfill') IS NOT NULL").text(0, 0) == "t") {
+            constexpr long long kBatch = 50000;
+            const std::string fill = PostgresDialect::backfillStatement();
+            for (;;) {
+                auto place = db.query("SELECT next_id, end_id FROM dash_backfill");
+                long long next = place.rows() ? std::stoll(place.text(0, 0)) : 0;
+                long long end = place.rows() ? std::stoll(place.text(0, 1)) : 0;
+                if (next >= end) break;
+                long long upto = std::min(end, next + kBatch);
+                db.exec("BEGIN");
+                db.query(fill.c_str(), {std::to_string(next), std::to_string(upto)});
+                db.query("UPDATE dash_backfill SET next_id = $1", {std::to_string(upto)});
+                db.exec("COMMIT");
+            }
+            db.exec("DROP TABLE dash_backfill");
             built = true;
         }
         // The columns are NULL but for their event's name: without statistics over both, the

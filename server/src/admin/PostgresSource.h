@@ -24,8 +24,12 @@ public:
     std::vector<std::string> indexStatements() const override;
     std::string field(EventField f) const override;
     bool lateralJoins() const override { return true; }
-    // The statement that adds the columns field() names, computed from the body on insert.
+    // The statements that add the columns field() names (no rewrite of the table) and the
+    // trigger that fills them from the body on insert.
     static std::string columnStatement();
+    static std::string triggerStatement();
+    // The update that fills them for the stored events with ids in [$1, $2).
+    static std::string backfillStatement();
 };
 
 class PostgresSource : public SqlSource {

@@ -40,12 +40,14 @@ public:
     // By default the body's own JSON; an engine that keeps them in columns filled on insert
     // names those columns, which hold the same values.
     enum class EventField { LootLevel, AdPlacement, AdType, AdPaid };
-    virtual std::string field(EventField f) const {
+    virtual std::string field(EventField f) const { return bodyField(f, "body"); }
+    // The field read from the JSON of the text `column` (a column's name, or a row variable's).
+    std::string bodyField(EventField f, std::string_view column) const {
         switch (f) {
-        case EventField::LootLevel: return jsonInt("body", "type");
-        case EventField::AdPlacement: return jsonText("body", "placement");
-        case EventField::AdType: return jsonText("body", "type");
-        case EventField::AdPaid: return jsonTrue("body", "success");
+        case EventField::LootLevel: return jsonInt(column, "type");
+        case EventField::AdPlacement: return jsonText(column, "placement");
+        case EventField::AdType: return jsonText(column, "type");
+        case EventField::AdPaid: return jsonTrue(column, "success");
         }
         return {};
     }
